@@ -1,0 +1,45 @@
+#pragma once
+// The start-up sequence shared by the editor and the command line: number format, device profile,
+// settings with the work folder, then the databases and the font library. The process-wide objects it
+// creates live as long as this object.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/DeviceProfile.h"
+#include "core/Setup.h"
+
+namespace tablo {
+
+class TReporter;
+
+struct TStartupOptions {
+    std::filesystem::path programDir;   // empty: the current folder
+    std::filesystem::path profileFile;  // empty: programDir/Tablo.ini
+    // Read-only start (commands that only show or check): nothing is created, merged or written.
+    bool readOnly = false;
+};
+
+class TStartup {
+public:
+    TStartup(const TStartupOptions& options, TReporter& reporter);
+    ~TStartup();
+    TStartup(const TStartup&) = delete;
+    TStartup& operator=(const TStartup&) = delete;
+
+    const std::filesystem::path& ProgramDirNative() const { return programDir_; }
+    const DeviceProfile& Profile() const { return profile_; }
+    TSetup& Setup() { return *setup_; }
+    const TSetup& Setup() const { return *setup_; }
+    TReporter& Reporter() { return reporter_; }
+    bool ReadOnly() const { return readOnly_; }
+
+private:
+    std::filesystem::path programDir_;
+    DeviceProfile profile_;
+    std::unique_ptr<TSetup> setup_;
+    TReporter& reporter_;
+    bool readOnly_;
+};
+
+}  // namespace tablo

@@ -1,0 +1,218 @@
+#include "core/Xml.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+namespace tablo {
+
+namespace {
+std::string U8(std::string_view cp) { return Cp1251ToUtf8(cp); }
+std::string Cp1251(const char* u8) { return Utf8ToCp1251(u8 ? u8 : ""); }
+
+[[noreturn]] void BadValue(std::string_view name, const std::string& value, const char* what) {
+    throw TXmlFormatError("Неверное значение атрибута " + U8(name) + " (" + U8(value) + "): " + what);
+}
+}  // namespace
+
+pugi::xml_node TXmlNode::Pugi() const {
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node_));
+}
+
+std::string TXmlNode::Name() const { return node_ ? Cp1251(Pugi().name()) : std::string(); }
+
+std::vector<TXmlNode> TXmlNode::Children() const {
+    std::vector<TXmlNode> out;
+    if (!node_) return out;
+    for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) out.push_back(TXmlNode(c.internal_object()));
+    return out;
+}
+
+size_t TXmlNode::ChildCount() const {
+    size_t n = 0;
+    if (!node_) return 0;
+    for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) ++n;
+    return n;
+}
+
+TXmlNode TXmlNode::FirstChild() const {
+    if (!node_) return {};
+    for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return TXmlNode(c.internal_object());
+    return {};
+}
+
+TXmlNode TXmlNode::Child(std::string_view name) const {
+    if (!node_) return {};
+    const std::string n = U8(name);
+    for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && n == c.name()) return TXmlNode(c.internal_object());
+    return {};
+}
+
+TXmlNode TXmlNode::AppendChild(std::string_view name) {
+    return TXmlNode(Pugi().append_child(U8(name).c_str()).internal_object());
+}
+
+TXmlNode TXmlNode::AppendCopy(const TXmlNode& other) {
+    return TXmlNode(Pugi().append_copy(other.Pugi()).internal_object());
+}
+
+std::string TXmlNode::Text() const { return node_ ? Cp1251(Pugi().child_value()) : std::string(); }
+
+void TXmlNode::SetText(std::string_view text) { Pugi().text().set(U8(text).c_str()); }
+
+std::string TXmlNode::OuterXml(std::string_view indent) const {
+    if (!node_) return {};
+    std::ostringstream os;
+    const unsigned flags = indent.empty() ? pugi::format_raw : pugi::format_indent;
+    Pugi().print(os, std::string(indent).c_str(), flags, pugi::encoding_utf8);
+    std::string s = os.str();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return Utf8ToCp1251(s);
+}
+
+bool TXmlNode::HasAttribute(std::string_view name) const {
+    return node_ && Pugi().attribute(U8(name).c_str());
+}
+
+std::optional<std::string> TXmlNode::Attribute(std::string_view name) const {
+    if (!node_) return std::nullopt;
+    pugi::xml_attribute a = Pugi().attribute(U8(name).c_str());
+    if (!a) return std::nullopt;
+    return Cp1251(a.value());
+}
+
+std::string TXmlNode::ReadText(std::string_view name, std::string_view def) const {
+    auto a = Attribute(name);
+    return a ? *a : std::string(def);
+}
+
+long long TXmlNode::ReadInt(std::string_view name, long long def) const {
+    auto a = Attribute(name);
+    if (!a) return def;
+    auto v = ParseInt64(*a);
+    if (!v) BadValue(name, *a, "ожидается целое число");
+    return *v;
+}
+
+long long TXmlNode::ReadIntIn(std::string_view name, long long def, long long lo, long long hi) const {
+    const long long v = ReadInt(name, def);
+    if (v < lo || v > hi)
+        BadValue(name, std::to_string(v), ("ожидается число от " + std::to_string(lo) + " до " + std::to_string(hi)).c_str());
+    return v;
+}
+
+bool TXmlNode::ReadBool(std::string_view name, bool def) const {
+    auto a = Attribute(name);
+    if (!a) return def;
+    const std::string t = LowerCase(Trim(*a));
+    if (t == "true") return true;
+    if (t == "false") return false;
+    auto v = ParseInt64(t);
+    if (!v) BadValue(name, *a, "ожидается true или false");
+    return *v != 0;
+}
+
+double TXmlNode::ReadReal(std::string_view name, double def) const {
+    auto a = Attribute(name);
+    if (!a) return def;
+    auto v = ParseReal(*a);
+    if (!v) BadValue(name, *a, "ожидается число");
+    return *v;
+}
+
+std::string TXmlNode::ReadTextEM(std::string_view name, std::string_view def) const {
+    auto a = Attribute(name);
+    return a && !a->empty() ? *a : std::string(def);
+}
+
+long long TXmlNode::ReadIntEM(std::string_view name, long long def) const {
+    auto a = Attribute(name);
+    if (!a || a->empty()) return def;
+    return ReadInt(name, def);
+}
+
+void TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
+    const std::string n = U8(name);
+    pugi::xml_attribute a = Pugi().attribute(n.c_str());
+    if (!a) a = Pugi().append_attribute(n.c_str());
+    a.set_value(U8(value).c_str());
+}
+
+void TXmlNode::SetAttribute(std::string_view name, long long value) { SetAttribute(name, std::to_string(value)); }
+
+void TXmlNode::SetBoolAttribute(std::string_view name, bool value) { SetAttribute(name, value ? "true" : "false"); }
+
+void TXmlNode::SetRealAttribute(std::string_view name, double value) { SetAttribute(name, FormatReal(value)); }
+
+TXmlDocument::TXmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+TXmlDocument::~TXmlDocument() = default;
+TXmlDocument::TXmlDocument(TXmlDocument&&) noexcept = default;
+TXmlDocument& TXmlDocument::operator=(TXmlDocument&&) noexcept = default;
+
+TXmlDocument TXmlDocument::Create(std::string_view rootName) {
+    TXmlDocument d;
+    pugi::xml_node decl = d.doc_->append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    d.doc_->append_child(U8(rootName).c_str());
+    return d;
+}
+
+
+TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
+    TXmlDocument d;
+    const pugi::xml_parse_result r =
+        d.doc_->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
+                            pugi::encoding_utf8);
+    if (!r)
+        throw TError(std::string(what) + ": документ XML составлен неверно (" + r.description() +
+                     ", позиция " + std::to_string(r.offset) + ")");
+    return d;
+}
+
+TXmlDocument TXmlDocument::ParseCp1251(std::string_view text, std::string_view what) {
+    return ParseUtf8(Cp1251ToUtf8(text), what);
+}
+
+TXmlDocument TXmlDocument::LoadFile(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return ParseUtf8(bytes, "Файл " + PathForMessage(path));
+}
+
+TXmlNode TXmlDocument::Root() const { return TXmlNode(doc_->document_element().internal_object()); }
+
+TXmlNode TXmlDocument::Root(std::string_view name) const {
+    TXmlNode r = Root();
+    return r && r.Name() == name ? r : TXmlNode();
+}
+
+TXmlNode TXmlDocument::SetRoot(std::string_view name) {
+    return TXmlNode(doc_->append_child(U8(name).c_str()).internal_object());
+}
+
+std::string TXmlDocument::ToUtf8(std::string_view indent) const {
+    std::ostringstream os;
+    const unsigned flags = indent.empty() ? pugi::format_raw : pugi::format_indent;
+    pugi::xml_node first = doc_->first_child();
+    if (!first || first.type() != pugi::node_declaration) {
+        pugi::xml_node decl = doc_->prepend_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+    }
+    doc_->save(os, std::string(indent).c_str(), flags, pugi::encoding_utf8);
+    return os.str();
+}
+
+void TXmlDocument::SaveFile(const std::filesystem::path& path, std::string_view indent) const {
+    WriteFileAtomic(path, ToUtf8(indent));
+}
+
+}  // namespace tablo

@@ -1,0 +1,104 @@
+#pragma once
+// The project's XML access: documents of the system's own files and of map text, over pugixml.
+// Names and texts cross this layer as Windows-1251 strings; the documents themselves are UTF-8.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
+
+namespace tablo {
+
+// A value of a document that a reader cannot take (a number that is not a number, an index out of
+// range). Readers stop at it; what was read before stays.
+class TXmlFormatError : public TError {
+public:
+    using TError::TError;
+};
+
+class TXmlNode {
+public:
+    TXmlNode() = default;
+    explicit operator bool() const { return node_ != nullptr; }
+
+    std::string Name() const;
+    std::vector<TXmlNode> Children() const;  // child elements in document order
+    size_t ChildCount() const;
+    TXmlNode FirstChild() const;                       // first child element, or none
+    TXmlNode Child(std::string_view name) const;       // first child element with that name, or none
+    TXmlNode AppendChild(std::string_view name);
+    // Appends a deep copy of another node (of any document).
+    TXmlNode AppendCopy(const TXmlNode& other);
+
+    std::string Text() const;  // text content
+    void SetText(std::string_view text);
+    // The element serialised as XML text (no declaration); indent "" gives one line.
+    std::string OuterXml(std::string_view indent = "") const;
+
+    bool HasAttribute(std::string_view name) const;
+    std::optional<std::string> Attribute(std::string_view name) const;
+
+    // Readers with a default (the document's conventions): absent gives the default.
+    std::string ReadText(std::string_view name, std::string_view def = {}) const;
+    long long ReadInt(std::string_view name, long long def) const;
+    bool ReadBool(std::string_view name, bool def) const;
+    double ReadReal(std::string_view name, double def) const;
+    // Empty or absent gives the default.
+    std::string ReadTextEM(std::string_view name, std::string_view def) const;
+    long long ReadIntEM(std::string_view name, long long def) const;
+    // ReadInt with a range; a value outside it is a format error naming the attribute.
+    long long ReadIntIn(std::string_view name, long long def, long long lo, long long hi) const;
+
+    void SetAttribute(std::string_view name, std::string_view value);
+    void SetAttribute(std::string_view name, long long value);
+    void SetAttribute(std::string_view name, const char* value) { SetAttribute(name, std::string_view(value)); }
+    void SetAttribute(std::string_view name, int value) { SetAttribute(name, static_cast<long long>(value)); }
+    void SetAttribute(std::string_view name, bool value) = delete;
+    void SetBoolAttribute(std::string_view name, bool value);  // "true" / "false"
+    void SetRealAttribute(std::string_view name, double value);
+
+private:
+    friend class TXmlDocument;
+    explicit TXmlNode(void* node) : node_(node) {}
+    pugi::xml_node Pugi() const;
+    void* node_ = nullptr;  // pugi::xml_node_struct
+};
+
+class TXmlDocument {
+public:
+    TXmlDocument();
+    ~TXmlDocument();
+    TXmlDocument(TXmlDocument&&) noexcept;
+    TXmlDocument& operator=(TXmlDocument&&) noexcept;
+
+    // A new document with the declaration version "1.0", encoding "UTF-8", and a root element.
+    static TXmlDocument Create(std::string_view rootName);
+    // Parses a file; a file that cannot be read or is not well-formed raises TError naming the file.
+    static TXmlDocument LoadFile(const std::filesystem::path& path);
+    static TXmlDocument ParseUtf8(std::string_view text, std::string_view what = "текст");
+    // Parses a Windows-1251 text held in memory (an embedded board script, clipboard text).
+    static TXmlDocument ParseCp1251(std::string_view text, std::string_view what = "текст");
+
+    TXmlNode Root() const;                       // document element, or none
+    TXmlNode Root(std::string_view name) const;  // document element when it has that name, or none
+    // Appends a root element (for documents built from pieces).
+    TXmlNode SetRoot(std::string_view name);
+
+    // UTF-8 text with the declaration; indent "\t" for one tab per level.
+    std::string ToUtf8(std::string_view indent = "\t") const;
+    // Saves through a temporary file; raises TError naming the file on failure.
+    void SaveFile(const std::filesystem::path& path, std::string_view indent = "\t") const;
+
+private:
+    std::unique_ptr<pugi::xml_document> doc_;
+};
+
+}  // namespace tablo

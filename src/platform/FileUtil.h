@@ -1,0 +1,18 @@
+#pragma once
+// Whole-file reading and the safe save: a temporary file in the same folder renamed over the old one,
+// so a failed save leaves the old file whole.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tablo {
+
+// Reads the whole file; raises TError naming the file when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes bytes to a temporary file beside path and renames it over path. Raises TError naming the file
+// on failure; the old file, if any, is then unchanged.
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Text of a path for messages (UTF-8).
+std::string PathForMessage(const std::filesystem::path& path);
+
+}  // namespace tablo

@@ -1,0 +1,22 @@
+#pragma once
+// Numbers in texts: always "." as the decimal separator, whatever the locale.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tablo {
+
+// Shortest text that reads back to the same value ("55.75", "-1000", "0.000001" as "1e-06" never:
+// the plain form is used).
+std::string FormatReal(double value);
+// Fixed number of decimals.
+std::string FormatReal(double value, int decimals);
+// Whole text must be a number (surrounding blanks allowed). Accepts "." only.
+std::optional<double> ParseReal(std::string_view text);
+
+// Integer as the platform's ini and conversion functions read it: optional sign, decimal digits, or
+// hexadecimal after "$" or "0x". Surrounding blanks are allowed; anything else fails. 32-bit range.
+std::optional<int> ParseInt(std::string_view text);
+std::optional<long long> ParseInt64(std::string_view text);
+
+}  // namespace tablo

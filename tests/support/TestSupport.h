@@ -1,0 +1,32 @@
+#pragma once
+// Helpers shared by the test suites: temporary folders and files, the data folder of the sources.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tablo::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, std::string_view bytes);
+std::string ReadFile(const fs::path& path);
+// The sources' data folder (read-only: copy before use).
+fs::path SourceDataDir();
+// Copies a folder of data/ into dest.
+void CopyTree(const fs::path& from, const fs::path& to);
+
+}  // namespace tablo::test
