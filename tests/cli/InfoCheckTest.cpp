@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "RunTablo.h"
+#include "TestSupport.h"
+
+using namespace tablo;
+using test::RunProgram;
+
+namespace {
+
+struct DemoFolder : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path program;
+    DemoFolder() {
+        program = dir / "demo";
+        test::CopyTree(test::SourceDataDir() / "demo", program);
+    }
+    test::RunResult Tablo(std::vector<std::string> args) {
+        args.push_back("--program-dir");
+        args.push_back(program.string());
+        return RunProgram(TABLO_EXE, args);
+    }
+};
+
+}  // namespace
+
+TEST_F(DemoFolder, InfoJsonDescribesTheDemoInstallation) {
+    const auto r = Tablo({"info", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["profile"]["Device"], 2);
+    EXPECT_EQ(j["profile"]["UseSofits"], 1);
+    EXPECT_EQ(j["profile"]["UseDisplay"], false);
+    EXPECT_EQ(j["profile"]["GridBackColor"], "#FFFF80");
+    ASSERT_EQ(j["profile"]["boards"].size(), 8u);
+    const auto& front = j["profile"]["boards"][0];
+    EXPECT_EQ(front["Length"], 20);
+    EXPECT_EQ(front["Height"], 2);
+    EXPECT_EQ(front["Name"], "Лобовое табло");
+    EXPECT_GT(front["SofitWidth"], 0);
+    EXPECT_EQ(j["profile"]["boards"][3]["Color"], true);
+    EXPECT_EQ(j["profile"]["boards"][3]["IsInner"], true);
+    EXPECT_EQ(j["profile"]["boards"][4]["Length"], 0);
+    EXPECT_EQ(j["setup"]["WorkDir"], (program / "WorkDir").string());
+    EXPECT_EQ(j["setup"]["OutDir"], (program / "Out").string());
+    EXPECT_EQ(j["setup"]["MaxLangs"], 1);
+    EXPECT_EQ(j["setup"]["LangPause"], 3);
+}
+
+TEST_F(DemoFolder, InfoInAnEmptyFolderStartsWithNoBoards) {
+    program = dir / "empty";
+    std::filesystem::create_directory(program);
+    const auto r = Tablo({"info", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& b : nlohmann::json::parse(r.out)["profile"]["boards"]) EXPECT_EQ(b["Length"], 0);
+}
+
+TEST_F(DemoFolder, ProfileOptionReplacesTablo_ini) {
+    test::WriteFile(dir / "other.ini", "[Version]\nVersion=2\n[Settings]\nDevice=22\n");
+    const auto r = Tablo({"info", "--json", "--profile", (dir / "other.ini").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["profile"]["Device"], 22);
+    EXPECT_EQ(Tablo({"info", "--profile", (dir / "missing.ini").string()}).status, 1);
+}
+
+TEST_F(DemoFolder, CheckSaysOkOrTheProblemAndWritesNothing) {
+    test::WriteFile(dir / "bad" / "Setup.cfg", "<Setup><Calendar Skip=\"x\"/></Setup>");
+    test::WriteFile(dir / "good" / "Setup.cfg", "<Setup><Calendar Skip=\"3\"/></Setup>");
+    test::WriteFile(dir / "broken" / "Setup.cfg", "<Setup");
+    const std::string tabloIni = (program / "Tablo.ini").string();
+    const std::string good = (dir / "good" / "Setup.cfg").string(), bad = (dir / "bad" / "Setup.cfg").string(),
+                      broken = (dir / "broken" / "Setup.cfg").string();
+    const auto r = Tablo({"check", tabloIni, good, bad, broken});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(tabloIni + ": ok\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(good + ": ok\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(bad + ": "), std::string::npos);
+    EXPECT_EQ(r.out.find(bad + ": ok"), std::string::npos);
+    EXPECT_NE(r.out.find("Skip"), std::string::npos);
+    EXPECT_EQ(r.out.find(broken + ": ok"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(program / "WorkDir" / "BusStops.db"));
+    EXPECT_FALSE(std::filesystem::exists(program / "fonts.txt"));
+    EXPECT_EQ(Tablo({"check", tabloIni}).status, 0);
+}
+
+TEST(Cli, WrongCallsExitWithTwo) {
+    EXPECT_EQ(RunProgram(TABLO_EXE, {}).status, 2);
+    EXPECT_EQ(RunProgram(TABLO_EXE, {"frobnicate"}).status, 2);
+    EXPECT_EQ(RunProgram(TABLO_EXE, {"info", "--bogus"}).status, 2);
+    EXPECT_EQ(RunProgram(TABLO_EXE, {"check"}).status, 2);
+    const auto help = RunProgram(TABLO_EXE, {"help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("tablo info"), std::string::npos);
+}

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "core/Xml.h"
+#include "platform/Text.h"
+
+using namespace tablo;
+
+TEST(Xml, AttributeReadersTellAbsentFromEmpty) {
+    TXmlDocument doc = TXmlDocument::ParseUtf8(
+        R"(<r a="" n="12" h="$10" b="TRUE" z="0" x="1.5" bad="12a" neg="-3"/>)");
+    TXmlNode r = doc.Root("r");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.ReadText("a", "d"), "");
+    EXPECT_EQ(r.ReadTextEM("a", "d"), "d");
+    EXPECT_EQ(r.ReadText("missing", "d"), "d");
+    EXPECT_EQ(r.ReadInt("n", 0), 12);
+    EXPECT_EQ(r.ReadInt("h", 0), 16);
+    EXPECT_EQ(r.ReadIntEM("a", 7), 7);
+    EXPECT_THROW(r.ReadInt("a", 7), TXmlFormatError);
+    EXPECT_THROW(r.ReadInt("bad", 0), TXmlFormatError);
+    EXPECT_TRUE(r.ReadBool("b", false));
+    EXPECT_FALSE(r.ReadBool("z", true));
+    EXPECT_THROW(r.ReadBool("bad", true), TXmlFormatError);
+    EXPECT_DOUBLE_EQ(r.ReadReal("x", 0), 1.5);
+    EXPECT_THROW(r.ReadIntIn("neg", 0, 0, 7), TXmlFormatError);
+    EXPECT_FALSE(doc.Root("other"));
+}
+
+TEST(Xml, TextsAreWindows1251InsideAndUtf8InTheFile) {
+    TXmlDocument doc = TXmlDocument::Create("Root");
+    TXmlNode el = doc.Root().AppendChild("Stop");
+    el.SetAttribute("Name", Cp("Площадь № 5, 20°"));
+    el.SetText(Cp("<Вокзал & «Центр»>"));
+    const std::string text = doc.ToUtf8();
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+    EXPECT_NE(text.find("Площадь № 5, 20°"), std::string::npos);
+    EXPECT_NE(text.find("\n\t<Stop"), std::string::npos);
+    TXmlDocument back = TXmlDocument::ParseUtf8(text);
+    EXPECT_EQ(back.Root().Child("Stop").ReadText("Name"), Cp("Площадь № 5, 20°"));
+    EXPECT_EQ(back.Root().Child("Stop").Text(), Cp("<Вокзал & «Центр»>"));
+}
+
+TEST(Xml, OuterXmlParsesBack) {
+    TXmlDocument doc = TXmlDocument::ParseUtf8("<a><TabloScripts v=\"1\"><Script><E n=\"Ж\"/></Script></TabloScripts></a>");
+    const std::string piece = doc.Root().FirstChild().OuterXml();
+    EXPECT_EQ(piece, Cp("<TabloScripts v=\"1\"><Script><E n=\"Ж\"/></Script></TabloScripts>"));
+    TXmlDocument again = TXmlDocument::ParseCp1251(piece);
+    EXPECT_EQ(again.Root("TabloScripts").Child("Script").FirstChild().ReadText("n"), Cp("Ж"));
+}
+
+TEST(Xml, DamagedFilesNameTheFile) {
+    test::TempDir dir;
+    const auto path = dir / "Setup.cfg";
+    for (const std::string bad : {std::string("<Setup><OutDir"), std::string("\x00\x01\x02", 3), std::string(""),
+                                   std::string("<a></b>")}) {
+        test::WriteFile(path, bad);
+        try {
+            TXmlDocument::LoadFile(path);
+            ADD_FAILURE() << "loaded: " << bad;
+        } catch (const TError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(TXmlDocument::LoadFile(dir / "missing.xml"), TError);
+}
+
+TEST(Xml, DeepNestingDoesNotCrash) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    EXPECT_THROW(TXmlDocument::ParseUtf8(deep), TError);  // never closed
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <set>
+
+#include "TestSupport.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Guid.h"
+#include "platform/Numbers.h"
+
+using namespace tablo;
+
+TEST(Guid, TextFormRoundTripsInUpperCase) {
+    const auto g = TGuid::Parse("{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->ToString(), "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    EXPECT_EQ(g->Data1, 0x0A1B2C3Du);
+    EXPECT_EQ(g->Bytes()[0], 0x3D);  // Data1 little-endian in memory
+    EXPECT_EQ(g->Bytes()[8], 0x82);
+    for (const char* bad : {"", "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8FG}",
+                            "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9"})
+        EXPECT_FALSE(TGuid::Parse(bad)) << bad;
+}
+
+TEST(Guid, NewGuidsAreDistinctVersion4) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const TGuid g = TGuid::New();
+        EXPECT_EQ(g.Data3 >> 12, 4);
+        EXPECT_EQ(TGuid::Parse(g.ToString()), g);
+        seen.insert(g.ToString());
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(Numbers, DecimalPointWhateverTheLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    // A locale with a decimal comma, when the machine has one; the result must not depend on it.
+    std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(FormatReal(37.617633), "37.617633");
+    EXPECT_EQ(FormatReal(-1000.0), "-1000");
+    EXPECT_EQ(FormatReal(0.5, 6), "0.500000");
+    EXPECT_EQ(ParseReal(" 55.75 "), 55.75);
+    EXPECT_FALSE(ParseReal("55,75"));
+    EXPECT_FALSE(ParseReal("nan"));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Numbers, IntegersAsTheConversionFunctionsReadThem) {
+    EXPECT_EQ(ParseInt("-12"), -12);
+    EXPECT_EQ(ParseInt("0x1F"), 31);
+    EXPECT_EQ(ParseInt("$ff"), 255);
+    for (const char* bad : {"", "12a", "--1", "1.5", "2147483648", "$"}) EXPECT_FALSE(ParseInt(bad)) << bad;
+}
+
+TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
+    test::TempDir dir;
+    const auto path = dir / "a.txt";
+    WriteFileAtomic(path, "old");
+    EXPECT_EQ(test::ReadFile(path), "old");
+    EXPECT_THROW(WriteFileAtomic(dir / "missing" / "a.txt", "new"), TError);
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_THROW(WriteFileAtomic(dir / "folder", "new"), TError);  // renaming over a folder fails
+    EXPECT_EQ(test::ReadFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
+    EXPECT_THROW(ReadFileBytes(dir / "none"), TError);
+}
