@@ -1,0 +1,129 @@
+#include "routedata/BusStopDescription.h"
+
+#include "core/Xml.h"
+#include "platform/Collation.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+namespace tablo {
+
+namespace {
+
+TGuid GuidFromText(std::string_view text) {
+    if (auto g = TGuid::Parse(text)) return *g;
+    return TGuid::New();
+}
+
+bool NameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
+
+// Text of a KML "coordinates" element without the leading blanks and line ends.
+std::string CoordinatesText(const TXmlNode& owner) {
+    const TXmlNode c = owner.Child("coordinates");
+    if (!c) throw TError("нет элемента coordinates");
+    std::string t = c.Text();
+    size_t i = 0;
+    while (i < t.size() && static_cast<unsigned char>(t[i]) < '!') ++i;
+    return t.substr(i);
+}
+
+void ReadKmlPoint(const TXmlNode& folder, TBusStopCoord& point) {
+    point = TBusStopCoord();
+    if (const TXmlNode n = folder.Child("name")) point.value = n.Text();
+    for (const TXmlNode& pm : folder.Children()) {
+        if (!NameIs(pm, "Placemark")) continue;
+        if (const TXmlNode p = pm.Child("Point")) {
+            const std::string t = CoordinatesText(p);
+            const size_t c1 = t.find(',');
+            if (c1 == std::string::npos) throw TError("неверные координаты точки");
+            const size_t c2 = t.find(',', c1 + 1);
+            const auto lon = ParseReal(std::string_view(t).substr(0, c1));
+            const auto lat = ParseReal(
+                std::string_view(t).substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+            if (!lon || !lat) throw TError("неверные координаты точки");
+            point.SetLongitude(*lon);
+            point.SetLatitude(*lat);
+        }
+        if (const TXmlNode line = pm.Child("LineString")) {
+            const int length = SegmentLength(CoordinatesText(line));
+            const TXmlNode name = pm.Child("name");
+            if (name && name.Text() == "0")
+                point.size = length;
+            else
+                point.extraSize = length;
+        }
+    }
+}
+
+}  // namespace
+
+TBusStopDescription::TBusStopDescription(std::string_view guidText) : guid(GuidFromText(guidText)) {}
+
+TBusStopDescription::TBusStopDescription(uint16_t id_, std::string_view guidText, const TCoordList& coords, bool key_,
+                                         const TLangStrings& soundFiles, const TLangStrings& names)
+    : id(id_), key(key_), Name(names), SoundFile(soundFiles), Coords(coords), guid(GuidFromText(guidText)) {}
+
+std::shared_ptr<TBusStopDescription> TBusStopDescription::CopyOf(const TBusStopDescription& other) {
+    auto copy = std::make_shared<TBusStopDescription>(other);
+    copy->id = kNoStopId;
+    return copy;
+}
+
+void TBusStopDescription::Assign(const TBusStopDescription* other) {
+    if (!other) {
+        Clear();
+        return;
+    }
+    if (other == this) return;
+    id = other->id;
+    Name = other->Name;
+    SoundFile = other->SoundFile;
+    key = other->key;
+    Coords = other->Coords;
+    guid = other->guid;
+}
+
+void TBusStopDescription::Clear() {
+    id = kNoStopId;
+    Name.Clear();
+    SoundFile.Clear();
+    key = false;
+    Coords.ClearAll();
+    guid = TGuid::New();
+}
+
+void TBusStopDescription::Merge(const TBusStopDescription* other) {
+    if (!other) {
+        Clear();
+        return;
+    }
+    if (other == this) return;
+    if (id == kNoStopId) id = other->id;
+    Name.FillGaps(&other->Name);
+    SoundFile.FillGaps(&other->SoundFile);
+    key = key || other->key;
+    Coords.Merge(other->Coords);
+}
+
+int TBusStopDescription::CompareByName(const TBusStopDescription& a, const TBusStopDescription& b) {
+    const int c = CompareText(a.Name.Get(0), b.Name.Get(0));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool TBusStopDescription::ReadKmlFolder(const TXmlNode& node) {
+    if (!node || !NameIs(node, "folder")) return false;
+    try {
+        const TXmlNode name = node.Child("name");
+        Name.Set(0, name ? name.Text() : std::string());
+        int p = 0;
+        for (const TXmlNode& sub : node.Children()) {
+            if (!NameIs(sub, "folder")) continue;
+            ReadKmlPoint(sub, Coords.At(p));
+            ++p;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tablo

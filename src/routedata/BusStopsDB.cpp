@@ -1,0 +1,363 @@
+#include "routedata/BusStopsDB.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "core/Reporter.h"
+#include "core/Xml.h"
+#include "platform/Collation.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/StringFuncs.h"
+
+namespace tablo {
+
+namespace {
+
+const char kDamagedText[] =
+    "База данных остановок повреждена! Рекомендуется восстановить базу данных из резервной копии";
+const char kUnsupportedText[] =
+    "Версия базы данных не поддерживается в данной программе! \r\nОбновите версию ПО для работы с БД данного формата";
+
+constexpr int kCurrentVersion = 2;
+
+std::string FileLine(const std::filesystem::path& file) { return "\nФайл: " + PathForMessage(file); }
+
+// Shortest general form with up to 15 significant digits, "." as separator.
+std::string FormatCoord(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return std::string(buf, r.ptr);
+}
+
+std::string LangName(int i) { return "Lang" + std::to_string(i); }
+
+void ReadLangs(const TXmlNode& parent, std::string_view name, TLangStrings& out) {
+    const TXmlNode n = parent.Child(name);
+    for (int i = 0; i < TLangStrings::kCount; ++i) {
+        const TXmlNode lang = n ? n.Child(LangName(i)) : TXmlNode();
+        out.Set(i, lang ? lang.ReadText("value") : std::string());
+    }
+}
+
+// Version 2 element; nullptr when the element is rejected.
+TBusStopDescriptionPtr ReadCurrent(const TXmlNode& e) {
+    if (!e.HasAttribute("id")) return nullptr;
+    auto d = std::make_shared<TBusStopDescription>(e.ReadText("guid"));
+    d->id = static_cast<uint16_t>(e.ReadInt("id", 0) & 0xFFFF);
+    d->key = e.ReadBool("key", false);
+    ReadLangs(e, "Name", d->Name);
+    ReadLangs(e, "SoundFile", d->SoundFile);
+    if (const TXmlNode coords = e.Child("Coords")) {
+        int p = 0;
+        for (const TXmlNode& c : coords.Children()) {
+            TBusStopCoord& pt = d->Point(p++);  // a ninth point raises "TCoordList - Pos>=Total"
+            pt.SetLongitude(c.ReadReal("x", 0));
+            pt.SetLatitude(c.ReadReal("y", 0));
+            pt.value = c.ReadText("value");
+            pt.size = static_cast<int>(c.ReadIntEM("size", 0));
+            pt.extraSize = static_cast<int>(c.ReadIntEM("extraSize", 0));
+            pt.azimuth = static_cast<int>(c.ReadIntEM("azimuth", 0));
+        }
+    }
+    return d;
+}
+
+// Version 1 element: names and files as attributes, up to four points with X the latitude and Y the
+// longitude.
+TBusStopDescriptionPtr ReadOld(const TXmlNode& e) {
+    if (!e.HasAttribute("ID")) return nullptr;
+    auto d = std::make_shared<TBusStopDescription>();
+    d->id = static_cast<uint16_t>(e.ReadInt("ID", 0) & 0xFFFF);
+    const char* names[3] = {"Name", "Name2", "Name3"};
+    const char* files[3] = {"Filename", "Filename2", "Filename3"};
+    for (int i = 0; i < 3; ++i) {
+        d->Name.Set(i, e.ReadText(names[i]));
+        d->SoundFile.Set(i, e.ReadText(files[i]));
+    }
+    d->key = e.ReadBool("Key", false);
+    for (int n = 1; n <= 4; ++n) {
+        const std::string num = std::to_string(n);
+        if (!e.HasAttribute("X" + num)) continue;
+        TBusStopCoord& pt = d->Point(n - 1);
+        auto real = [&](const std::string& name) {
+            const std::string t = Trim(e.ReadText(name));
+            return t.empty() ? 0.0 : e.ReadReal(name, 0);
+        };
+        pt.SetLatitude(real("X" + num));
+        pt.SetLongitude(real("Y" + num));
+        pt.value = e.ReadText("Text" + num);
+        if (pt.value.empty()) pt.value = num;
+        pt.size = 25;
+    }
+    return d;
+}
+
+bool SameNameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
+
+TXmlNode ChildNoCase(const TXmlNode& parent, std::string_view name) {
+    for (const TXmlNode& c : parent.Children())
+        if (SameNameIs(c, name)) return c;
+    return {};
+}
+
+}  // namespace
+
+TBusStopsDB::TBusStopsDB(TReporter& reporter) : reporter_(reporter) {}
+TBusStopsDB::TBusStopsDB() : reporter_(NullReporter()) {}
+
+void TBusStopsDB::Open(const std::string& storedPath, bool create) {
+    path_ = storedPath.empty() ? std::string("BusStops.db") : storedPath;
+    const std::filesystem::path file = NativePath(path_);
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::exists(file, ec)) {
+        Load(path_);
+        return;
+    }
+    Clear();
+    lastId_ = -1;
+    state_ = TLoadState::Empty;
+    if (create) Save();
+}
+
+TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
+    path_ = storedPath;
+    Clear();
+    lastId_ = -1;
+    const std::filesystem::path file = NativePath(storedPath);
+    TXmlDocument doc;
+    try {
+        doc = TXmlDocument::LoadFile(file.empty() ? std::filesystem::path(Cp1251ToUtf8(storedPath)) : file);
+    } catch (const TError& e) {
+        reporter_.Error(std::string(kDamagedText) + "\n" + e.what());
+        return state_ = TLoadState::Failed;
+    }
+    const TXmlNode root = doc.Root("BusStopsDB");
+    if (!root) {
+        reporter_.Error(kDamagedText + FileLine(file) + ": нет корневого элемента BusStopsDB");
+        return state_ = TLoadState::Failed;
+    }
+    long long version = 1;
+    try {
+        if (!root.HasAttribute("LastID")) throw TError("нет атрибута LastID");
+        lastId_ = static_cast<int>(root.ReadIntIn("LastID", -1, -1, kNoStopId));
+        version = root.ReadInt("version", 1);
+    } catch (const TError& e) {
+        lastId_ = -1;
+        reporter_.Error(kDamagedText + FileLine(file) + ": " + e.what());
+        return state_ = TLoadState::Failed;
+    }
+    if (version != 1 && version != kCurrentVersion) {
+        reporter_.Error(kUnsupportedText + FileLine(file) + " (версия " + std::to_string(version) + ")");
+        return state_ = TLoadState::Unsupported;
+    }
+    int rejected = 0;
+    std::string firstProblem;
+    for (const TXmlNode& e : root.Children()) {
+        try {
+            TBusStopDescriptionPtr d = version == 1 ? ReadOld(e) : ReadCurrent(e);
+            if (!d) {
+                ++rejected;
+                if (firstProblem.empty()) firstProblem = "элемент без атрибута " + std::string(version == 1 ? "ID" : "id");
+                continue;
+            }
+            Add(std::move(d));
+        } catch (const std::exception& ex) {
+            ++rejected;
+            if (firstProblem.empty()) firstProblem = ex.what();
+        }
+    }
+    if (rejected > 0) {
+        reporter_.Error(kDamagedText + FileLine(file) + "\nПропущено остановок: " + std::to_string(rejected) +
+                        " (" + firstProblem + ")");
+        return state_ = TLoadState::Partial;
+    }
+    return state_ = TLoadState::Complete;
+}
+
+void TBusStopsDB::Save() const { SaveAs(path_); }
+
+void TBusStopsDB::SaveAs(const std::string& storedPath) const {
+    TXmlDocument doc = TXmlDocument::Create("BusStopsDB");
+    TXmlNode root = doc.Root();
+    root.SetAttribute("version", kCurrentVersion);
+    root.SetAttribute("LastID", lastId_);
+    for (const auto& d : list_) {
+        TXmlNode e = root.AppendChild("BusStopDesc");
+        e.SetAttribute("id", static_cast<int>(d->id));
+        if (d->key) e.SetAttribute("key", "true");
+        e.SetAttribute("guid", d->GuidText());
+        auto writeLangs = [&](std::string_view name, const TLangStrings& s) {
+            TXmlNode n = e.AppendChild(name);
+            for (int i = 0; i < TLangStrings::kCount; ++i)
+                if (!s.Get(i).empty()) n.AppendChild(LangName(i)).SetAttribute("value", s.Get(i));
+        };
+        writeLangs("Name", d->Name);
+        writeLangs("SoundFile", d->SoundFile);
+        e.AppendChild("AdSoundFile");
+        e.AppendChild("AdText");
+        TXmlNode coords = e.AppendChild("Coords");
+        for (int i = 0; i < kCoordCount; ++i) {
+            const TBusStopCoord& p = d->Coords.At(i);
+            if (!p.IsSet()) continue;
+            TXmlNode c = coords.AppendChild("Coord" + std::to_string(i));
+            c.SetAttribute("x", FormatCoord(p.longitude));
+            c.SetAttribute("y", FormatCoord(p.latitude));
+            c.SetAttribute("value", p.value);
+            c.SetAttribute("size", p.size);
+            c.SetAttribute("extraSize", p.extraSize);
+            c.SetAttribute("azimuth", p.azimuth);
+        }
+    }
+    const std::filesystem::path file = NativePath(storedPath);
+    if (file.empty()) throw TError("Неверный путь базы данных остановок: " + Cp1251ToUtf8(storedPath));
+    // The folder of the file is created when it is missing (one level only).
+    std::error_code ec;
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec))
+        std::filesystem::create_directory(file.parent_path(), ec);
+    doc.SaveFile(file);
+}
+
+const TBusStopDescriptionPtr& TBusStopsDB::Get(int index) const {
+    if (index < 0 || index >= Count()) throw TError("TBusStopsDB - неверный номер остановки");
+    return list_[static_cast<size_t>(index)];
+}
+
+int TBusStopsDB::Add(TBusStopDescriptionPtr desc) {
+    if (!desc) return -1;
+    // The list is sorted, so the first description that does not compare less is found by bisection.
+    auto it = std::lower_bound(list_.begin(), list_.end(), desc, [](const auto& a, const auto& b) {
+        return TBusStopDescription::CompareByName(*a, *b) < 0;
+    });
+    if (it != list_.end() && TBusStopDescription::CompareByName(**it, *desc) == 0) {
+        (*it)->Merge(desc.get());
+        return static_cast<int>(it - list_.begin());
+    }
+    if (desc->id == kNoStopId) {
+        if (lastId_ + 1 >= kNoStopId)
+            throw TError("База данных остановок: все номера остановок использованы, новая остановка \"" +
+                         Cp1251ToUtf8(desc->Name.Get(0)) + "\" не добавлена");
+        desc->id = static_cast<uint16_t>(++lastId_);
+    }
+    it = list_.insert(it, std::move(desc));
+    return static_cast<int>(it - list_.begin());
+}
+
+void TBusStopsDB::Delete(int index) {
+    Get(index);  // checks the index
+    list_.erase(list_.begin() + index);
+}
+
+void TBusStopsDB::Clear() { list_.clear(); }
+
+int TBusStopsDB::FindBySoundFile(std::string_view path) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (SameText(list_[i]->SoundFile.Get(0), path)) return static_cast<int>(i);
+    return -1;
+}
+
+int TBusStopsDB::FindByName(std::string_view name) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (SameText(list_[i]->Name.Get(0), name)) return static_cast<int>(i);
+    return -1;
+}
+
+int TBusStopsDB::FindByGuid(const TGuid& guid) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (list_[i]->guid == guid) return static_cast<int>(i);
+    return -1;
+}
+
+int TBusStopsDB::FindByGuid(std::string_view guidText) const {
+    auto g = TGuid::Parse(guidText);
+    return g ? FindByGuid(*g) : -1;
+}
+
+int TBusStopsDB::FindByKey(uint16_t id) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (list_[i]->id == id) return static_cast<int>(i);
+    return -1;
+}
+
+bool TBusStopsDB::AddFromSoundFile(const std::string& storedPath) {
+    if (FindBySoundFile(storedPath) >= 0) return false;
+    auto d = std::make_shared<TBusStopDescription>();
+    d->Name.Set(0, "*" + FileTitle(storedPath));
+    d->SoundFile.Set(0, storedPath);
+    Add(std::move(d));
+    return true;
+}
+
+bool TBusStopsDB::ImportKmlFolder(const TXmlNode& node) {
+    auto d = std::make_shared<TBusStopDescription>();
+    if (!d->ReadKmlFolder(node)) return false;
+    const int existing = FindByName(d->Name.Get(0));
+    if (existing >= 0) {
+        list_[static_cast<size_t>(existing)]->Coords.Assign(&d->Coords);
+        return true;
+    }
+    d->Name.Set(0, "*" + d->Name.Get(0));
+    Add(std::move(d));
+    return true;
+}
+
+int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
+    TXmlNode folder;
+    if (kmlRoot && SameNameIs(kmlRoot, "kml"))
+        if (const TXmlNode doc = ChildNoCase(kmlRoot, "Document")) folder = ChildNoCase(doc, "Folder");
+    if (!folder) throw TError("В документе KML нет папки остановок (kml → Document → Folder)");
+    int count = 0;
+    for (const TXmlNode& f : folder.Children())
+        if (SameNameIs(f, "Folder") && ImportKmlFolder(f)) ++count;
+    return count;
+}
+
+TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) {
+    const std::filesystem::path file = NativePath(storedPath);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return TMergeResult::NoFile;
+    const std::string notMerged = "Остановки из файла " + PathForMessage(file) + " не добавлены: ";
+    if (!LoadedCompletely()) {
+        reporter_.Error(notMerged + "база данных остановок " + PathForMessage(NativePath(path_)) +
+                        " загружена не полностью. Оба файла оставлены без изменений.");
+        return TMergeResult::NotMerged;
+    }
+    TBusStopsDB other(reporter_);
+    if (other.Load(storedPath) != TLoadState::Complete) {
+        reporter_.Error(notMerged + "файл повреждён или не поддерживается. Оба файла оставлены без изменений.");
+        return TMergeResult::NotMerged;
+    }
+    try {
+        for (const auto& d : other.list_) {
+            if (FindByGuid(d->guid) >= 0) continue;
+            const int same = FindByName(d->Name.Get(0));
+            if (same >= 0) {
+                list_[static_cast<size_t>(same)]->Merge(d.get());
+            } else {
+                d->id = kNoStopId;
+                Add(d);
+            }
+        }
+        Save();
+    } catch (const TError& e) {
+        // The file on disk is as it was: read it again so that memory matches it.
+        TCollectingReporter quiet;
+        std::string problem = e.what();
+        TBusStopsDB restore(quiet);
+        restore.Load(path_);
+        list_ = std::move(restore.list_);
+        lastId_ = restore.lastId_;
+        reporter_.Error(notMerged + problem);
+        return TMergeResult::NotMerged;
+    }
+    std::filesystem::remove(file, ec);
+    if (ec)
+        reporter_.Warning("Остановки из файла " + PathForMessage(file) +
+                          " добавлены в базу данных, но сам файл удалить не удалось: " + ec.message());
+    return TMergeResult::Merged;
+}
+
+}  // namespace tablo

@@ -1,0 +1,125 @@
+#include "routedata/StringFuncs.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace tablo {
+
+namespace {
+constexpr char kBase36Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Latin letters for the Cyrillic letters А..Я (and а..я) in code-page order.
+constexpr char kCyrillicToLatin[] = "ABVGDEZZIJKLMNOPRSTUFHC4WW^Y`EUA";
+}  // namespace
+
+std::string FileTitle(std::string_view path) {
+    std::string name = ExtractFileName(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+std::string ZeroPadded(long long number, int width) {
+    const bool negative = number < 0;
+    std::string digits = std::to_string(number);
+    if (negative) digits.erase(0, 1);
+    const int len = static_cast<int>(digits.size()) + (negative ? 1 : 0);
+    if (len < width) digits.insert(0, static_cast<size_t>(width - len), '0');
+    return negative ? "-" + digits : digits;
+}
+
+std::string Base36(uint64_t value, int minDigits, bool leastFirst) {
+    std::string out;  // least significant first
+    while (value > 0) {
+        out += kBase36Digits[value % 36];
+        value /= 36;
+    }
+    while (static_cast<int>(out.size()) < minDigits) out += '0';
+    if (out.empty()) out = "0";
+    if (!leastFirst) out.assign(out.rbegin(), out.rend());
+    return out;
+}
+
+std::string Base36Increment(std::string_view text) {
+    std::string out(text);
+    for (size_t i = out.size(); i-- > 0;) {
+        if (out[i] != 'Z') {
+            const char c = out[i];
+            out[i] = c == '9' ? 'A' : static_cast<char>(c + 1);
+            return out;
+        }
+        out[i] = '0';
+    }
+    return "1" + out;
+}
+
+std::string DeviceFileName(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        char m = static_cast<char>(c);
+        if (c == 0xA8 || c == 0xB8)
+            m = 'E';
+        else if (c < 0x23 || c == 0x2A || c == 0x2B || c == 0x2C || c == 0x2E || c == 0x2F ||
+                 (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5D) || c == 0x7C || (c >= 0x7F && c <= 0xBF))
+            m = '_';
+        else if (c >= 0xC0)
+            m = kCyrillicToLatin[(c - 0xC0) & 0x1F];
+        out += m;
+    }
+    return out;
+}
+
+int LongestCommonSubstring(std::string_view a, std::string_view b) {
+    const std::string ua = UpperCase(a), ub = UpperCase(b);
+    if (ua.empty() || ub.empty()) return 0;
+    std::vector<int> prev(ub.size() + 1, 0), cur(ub.size() + 1, 0);
+    int best = 0;
+    for (size_t i = 1; i <= ua.size(); ++i) {
+        for (size_t j = 1; j <= ub.size(); ++j) {
+            cur[j] = ua[i - 1] == ub[j - 1] ? prev[j - 1] + 1 : 0;
+            if (cur[j] > best) best = cur[j];
+        }
+        std::swap(prev, cur);
+    }
+    return best;
+}
+
+bool SortedSearch(std::string_view key, const std::vector<std::string>& sorted, size_t& index,
+                  const std::function<int(std::string_view, std::string_view)>& compare) {
+    size_t lo = 0, hi = sorted.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int c = compare(sorted[mid], key);
+        if (c < 0)
+            lo = mid + 1;
+        else if (c > 0)
+            hi = mid;
+        else {
+            index = mid;
+            return true;
+        }
+    }
+    index = lo;
+    return false;
+}
+
+std::time_t FileTime(std::string_view storedPath) {
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(NativePath(storedPath), ec);
+    if (ec) return 0;
+    const auto sys =
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
+    return std::chrono::system_clock::to_time_t(sys);
+}
+
+void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst) {
+    for (int i = 0; i < count; ++i) {
+        const int shift = 8 * (leastFirst ? i : count - 1 - i);
+        out += static_cast<char>(shift < 64 ? (value >> shift) & 0xFF : 0);
+    }
+}
+
+}  // namespace tablo
