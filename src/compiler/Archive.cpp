@@ -1,0 +1,106 @@
+#include "compiler/Archive.h"
+
+#include <set>
+
+#include "compiler/Lzw.h"
+#include "platform/Collation.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/CRC.h"
+#include "routedata/StringFuncs.h"
+
+namespace tablo {
+
+uint32_t ReadLe32(std::string_view b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+bool IsDeviceFileName(std::string_view name) {
+    if (!IsPlainFileName(name)) return false;
+    for (char c : name)
+        if (uint8_t(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+TArchiveWriter::TArchiveWriter(bool compress) : compress_(compress) {
+    if (compress_) encoder_ = std::make_unique<TLzwEncoder>();
+    AppendIntBytes(bytes_, 0, 4, true);
+}
+
+TArchiveWriter::~TArchiveWriter() = default;
+
+void TArchiveWriter::AddFile(std::string_view name, std::string_view data) {
+    if (!IsDeviceFileName(name) || name.size() > 255)
+        throw TError("Недопустимое имя файла в архиве: " + Cp1251ToUtf8(name));
+    ++count_;
+    bytes_[0] = char(count_ & 0xFF);
+    bytes_[1] = char((count_ >> 8) & 0xFF);
+    bytes_[2] = char((count_ >> 16) & 0xFF);
+    bytes_[3] = char((count_ >> 24) & 0xFF);
+    bytes_ += char(name.size());
+    bytes_ += name;
+    const size_t lengthAt = bytes_.size();
+    AppendIntBytes(bytes_, 0, 4, true);
+    if (compress_)
+        encoder_->EncodeFile(data, bytes_);
+    else
+        bytes_ += data;
+    const size_t length = bytes_.size() - lengthAt - 4;
+    if (length > 0xFFFFFFFFu) throw TError("Файл слишком велик для архива: " + Cp1251ToUtf8(name));
+    for (int i = 0; i < 4; ++i) bytes_[lengthAt + i] = char((length >> (8 * i)) & 0xFF);
+}
+
+std::string TArchiveWriter::Finish() const {
+    std::string out = bytes_;
+    AppendIntBytes(out, Crc32Mpeg2(bytes_), 4, true);
+    return out;
+}
+
+void TArchiveWriter::Save(const std::filesystem::path& path) const { WriteFileAtomic(path, Finish()); }
+
+std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages) {
+    auto fail = [&](const std::string& what) -> TError {
+        return TError("Архив " + fileForMessages + " повреждён: " + what);
+    };
+    if (bytes.size() < 8) throw fail("файл слишком короткий");
+    const size_t body = bytes.size() - 4;
+    if (Crc32Mpeg2(bytes.substr(0, body)) != ReadLe32(bytes, body)) throw fail("контрольная сумма не совпадает");
+    const uint32_t count = ReadLe32(bytes, 0);
+    std::vector<TArchiveEntry> entries;
+    std::set<std::string, TextLess> seen;
+    TLzwDecoder decoder;
+    size_t at = 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + 1 > body) throw fail("оглавление обрывается");
+        const size_t nameLen = uint8_t(bytes[at++]);
+        if (at + nameLen + 4 > body) throw fail("оглавление обрывается");
+        std::string name(bytes.substr(at, nameLen));
+        at += nameLen;
+        const uint32_t len = ReadLe32(bytes, at);
+        at += 4;
+        if (len > body - at) throw fail("данные файла " + Cp1251ToUtf8(name) + " обрываются");
+        if (!IsDeviceFileName(name)) throw fail("недопустимое имя файла \"" + Cp1251ToUtf8(name) + "\"");
+        if (!seen.insert(name).second) throw fail("имя файла повторяется: " + Cp1251ToUtf8(name));
+        std::string_view data = bytes.substr(at, len);
+        at += len;
+        TArchiveEntry e;
+        e.name = std::move(name);
+        if (compressed) {
+            try {
+                e.data = decoder.DecodeFile(data);
+            } catch (const TError& err) {
+                throw fail("файл " + Cp1251ToUtf8(e.name) + ": " + err.what());
+            }
+        } else {
+            e.data = std::string(data);
+        }
+        entries.push_back(std::move(e));
+    }
+    if (at != body) throw fail("после последнего файла есть лишние байты");
+    return entries;
+}
+
+}  // namespace tablo

@@ -1,0 +1,71 @@
+#include "compiler/FontImage.h"
+
+#include "fonts/FontsLib.h"
+#include "fonts/MyFont.h"
+#include "routedata/StringFuncs.h"
+
+namespace tablo {
+namespace {
+
+uint8_t ReverseBits(uint8_t b) {
+    b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
+uint32_t BytesPerGlyph(const TMyFont& f) { return uint32_t(f.Width() * f.CellHeight() / 8); }
+
+bool Included(const TMyFont& f, bool skipTallFonts) { return !skipTallFonts || f.CellHeight() < 17; }
+
+}  // namespace
+
+std::string BuildFontImage(const std::vector<const TMyFont*>& fonts, bool skipTallFonts) {
+    std::string body;
+    uint32_t offset = uint32_t(7 * fonts.size());
+    for (const TMyFont* f : fonts) {
+        const uint32_t bpg = BytesPerGlyph(*f);
+        body += char(f->Width() & 0xFF);
+        body += char(f->CellHeight() & 0xFF);
+        AppendIntBytes(body, bpg, 2, true);
+        AppendIntBytes(body, offset, 3, true);
+        if (Included(*f, skipTallFonts)) offset += bpg * uint32_t(f->Count());
+    }
+    for (const TMyFont* f : fonts) {
+        if (!Included(*f, skipTallFonts)) continue;
+        const size_t bpg = BytesPerGlyph(*f);
+        for (int i = 0; i < f->Count(); ++i) {
+            const TMyChar glyph = f->GetChar(i, 0);
+            for (size_t k = 0; k < bpg; ++k)
+                body += char(k < glyph.bitmap.size() ? ReverseBits(glyph.bitmap[k]) : 0);
+        }
+    }
+    std::string image;
+    AppendIntBytes(image, uint32_t(body.size()), 3, true);
+    return image + body;
+}
+
+std::string BuildFontImage(const TFontsLib& lib, bool skipTallFonts) {
+    std::vector<const TMyFont*> fonts;
+    for (int i = 0; i < lib.LoadedCount(); ++i)
+        if (const TMyFont* f = lib.Font(i)) fonts.push_back(f);
+    return BuildFontImage(fonts, skipTallFonts);
+}
+
+std::string BuildBrightnessImage(const TBrightnessTab& tab) {
+    std::string out;
+    for (uint8_t v : tab.Light) out += char(v);
+    out += char(tab.Speed);
+    out += char(tab.FixedValue);
+    uint8_t sensor = 0, clock = 0;
+    for (int b = 0; b < 8; ++b) {
+        if (tab.Control[b] == 1) sensor |= uint8_t(1u << b);
+        if (tab.Control[b] == 2) clock |= uint8_t(1u << b);
+    }
+    out += char(sensor);
+    out += char(clock);
+    for (uint8_t v : tab.Clock) out += char(v);
+    out.append(4, '\0');
+    return out;
+}
+
+}  // namespace tablo

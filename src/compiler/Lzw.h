@@ -1,0 +1,64 @@
+#pragma once
+// The LZW code stream of the compressed archives (.lzw).
+//
+// One encoder serves one archive: its dictionary lives across all files of the archive, while the
+// current string and the bit buffer start afresh for every file. Codes 0..255 are the single bytes, new
+// codes are assigned from 256 upwards; a code is written with floor(log2(N)) + 1 bits, N being the
+// highest code assigned so far, most significant bit first. At the first byte of every later file the
+// last string of the previous file followed by that byte takes the next code without a code being
+// written. No code is assigned once N reaches 65535 or once the archive's input reaches byte 1,000,000,
+// which bounds the dictionary (and the memory) of both ends.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tablo {
+
+constexpr uint32_t kLzwMaxCode = 65535;
+constexpr uint64_t kLzwLearnLimit = 1000000;
+
+class TLzwEncoder {
+public:
+    TLzwEncoder();
+    // Appends the code stream of the archive's next file to out (nothing for an empty file).
+    void EncodeFile(std::string_view data, std::string& out);
+    uint32_t HighestCode() const { return n_; }
+
+private:
+    static constexpr uint32_t kTableBits = 17;
+    static constexpr uint32_t kTableSize = 1u << kTableBits;
+    // Open addressing over (prefix code << 8 | byte) + 1; 0 marks a free slot.
+    std::vector<uint32_t> keys_;
+    std::vector<uint16_t> codes_;
+    uint32_t n_ = 255;
+    uint64_t position_ = 0;  // archive input read so far
+    int32_t last_ = -1;      // code of the last string of the previous file
+
+    bool Frozen() const { return n_ >= kLzwMaxCode || position_ >= kLzwLearnLimit; }
+};
+
+// The reverse of TLzwEncoder for reading archives back; files must be decoded in archive order.
+class TLzwDecoder {
+public:
+    TLzwDecoder();
+    // Decodes one file's code stream. Raises TError (with fileForMessages and the entry name) when the
+    // stream is damaged or would expand beyond maxOutput bytes.
+    std::string DecodeFile(std::string_view stream, size_t maxOutput = size_t(1) << 28);
+
+private:
+    struct TEntry {
+        int32_t prefix;
+        uint8_t last;
+        uint8_t first;
+    };
+    std::vector<TEntry> entries_;  // index = code
+    uint32_t n_ = 255;
+    uint64_t position_ = 0;
+    int32_t last_ = -1;
+
+    bool Frozen() const { return n_ >= kLzwMaxCode || position_ >= kLzwLearnLimit; }
+    void AppendString(uint32_t code, std::string& out);
+};
+
+}  // namespace tablo

@@ -1,0 +1,238 @@
+#include "compiler/SmartDir.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <system_error>
+
+#include "compiler/Archive.h"
+#include "platform/Collation.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/CRC.h"
+#include "routedata/StringFuncs.h"
+
+namespace tablo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kManifestName = ".nfo";
+
+bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) {
+    std::error_code ec;
+    if (p.empty() || !fs::is_regular_file(p, ec)) return false;
+    if (size) {
+        *size = fs::file_size(p, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+std::string Msg(const std::string& stored) { return Cp1251ToUtf8(stored); }
+
+}  // namespace
+
+int CompareSmartNames(std::string_view a, std::string_view b) {
+    const int byExt = CompareText(ExtractFileExt(a), ExtractFileExt(b));
+    return byExt != 0 ? byExt : CompareText(a, b);
+}
+
+TSmartDir& TSmartDir::Instance() {
+    static TSmartDir instance;
+    return instance;
+}
+
+TSmartDir::TEntry& TSmartDir::Find(const std::string& name) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, [](const TEntry& e, const std::string& n) {
+        return CompareSmartNames(e.name, n) < 0;
+    });
+    if (it != entries_.end() && CompareSmartNames(it->name, name) == 0) return *it;
+    return *entries_.insert(it, TEntry{name, {}});
+}
+
+void TSmartDir::Remove(const std::string& name) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, [](const TEntry& e, const std::string& n) {
+        return CompareSmartNames(e.name, n) < 0;
+    });
+    if (it != entries_.end() && CompareSmartNames(it->name, name) == 0) entries_.erase(it);
+}
+
+void TSmartDir::SwitchTo(const std::string& folder) {
+    if (hasFolder_ && folder == folder_) return;
+    folder_ = folder;
+    hasFolder_ = true;
+    entries_.clear();
+    LoadManifest();
+}
+
+void TSmartDir::SwitchToFileFolder(const std::string& path) { SwitchTo(ExtractFileDir(path)); }
+
+void TSmartDir::LoadManifest() {
+    std::string bytes;
+    try {
+        const fs::path p = NativePath(JoinPath(folder_, kManifestName));
+        if (!RegularFile(p)) return;
+        bytes = ReadFileBytes(p);
+    } catch (const std::exception&) {
+        return;  // an unreadable manifest only makes files be written again
+    }
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t nameLen = uint8_t(bytes[at]);
+        if (at + 1 + nameLen + 8 + 4 + 4 + 1 > bytes.size()) break;
+        std::string name = bytes.substr(at + 1, nameLen);
+        at += 1 + nameLen;
+        TFileInfo info;
+        uint64_t stateBits = 0;
+        for (int i = 0; i < 8; ++i) stateBits |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+        info.state = std::bit_cast<double>(stateBits);
+        info.size = ReadLe32(bytes, at + 8);
+        info.crc = ReadLe32(bytes, at + 12);
+        if (bytes[at + 16] != '\r') break;  // not a record boundary: the rest is damaged
+        at += 17;
+        // A name that could leave the folder or that repeats an entry is dropped: its file is then
+        // simply written again.
+        if (!IsDeviceFileName(name) || name == kManifestName) continue;
+        const fs::path file = NativePath(JoinPath(folder_, name));
+        uintmax_t size = 0;
+        if (!RegularFile(file, &size)) continue;
+        const size_t before = entries_.size();
+        TEntry& e = Find(name);
+        if (entries_.size() == before) continue;
+        e.info = info;
+        if (info.state != 1.0) {
+            try {
+                e.info.crc = Crc32File(file);
+                e.info.size = uint32_t(size);
+                e.info.state = 1.0;
+            } catch (const std::exception&) {
+                e.info = {};
+            }
+        }
+    }
+}
+
+std::string TSmartDir::ManifestBytes() const {
+    std::string out;
+    for (const TEntry& e : entries_) {
+        if (e.name.size() > 255) continue;
+        out += char(e.name.size());
+        out += e.name;
+        const uint64_t bits = std::bit_cast<uint64_t>(e.info.state);
+        for (int i = 0; i < 8; ++i) out += char((bits >> (8 * i)) & 0xFF);
+        AppendIntBytes(out, e.info.size, 4, true);
+        AppendIntBytes(out, e.info.crc, 4, true);
+        out += '\r';
+    }
+    return out;
+}
+
+void TSmartDir::SaveManifest() {
+    if (hasFolder_) {
+        try {
+            WriteFileAtomic(NativePath(JoinPath(folder_, kManifestName)), ManifestBytes());
+        } catch (const std::exception&) {
+            // a manifest that cannot be written only makes files be written again next time
+        }
+    }
+    changed_ = false;
+}
+
+void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
+    SwitchToFileFolder(path);
+    const std::string name = ExtractFileName(path);
+    const fs::path native = NativePath(path);
+    const uint32_t crc = Crc32Mpeg2(bytes);
+    TEntry& e = Find(name);
+    uintmax_t size = 0;
+    if (!bytes.empty() && e.info.state == 1.0 && e.info.crc == crc && RegularFile(native, &size) &&
+        size == e.info.size)
+        return;
+    changed_ = true;
+    if (bytes.empty()) {
+        std::error_code ec;
+        if (!native.empty()) fs::remove(native, ec);
+        if (ec) throw TError("Не удалось удалить файл " + Msg(path) + ": " + ec.message());
+        Remove(name);
+        return;
+    }
+    if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
+    WriteFileAtomic(native, bytes);
+    ++filesWritten_;
+    TEntry& written = Find(name);
+    written.info = {1.0, uint32_t(bytes.size()), crc};
+}
+
+void TSmartDir::WriteUtf16(const std::string& path, std::string_view text) {
+    std::string bytes = "\xFF\xFE";
+    bytes += Cp1251ToUtf16LE(text);
+    WriteText(path, bytes);
+}
+
+bool TSmartDir::CopyFile(const std::string& source, const std::string& target, uint32_t crc) {
+    SwitchToFileFolder(target);
+    const fs::path src = NativePath(source);
+    if (!RegularFile(src)) return false;
+    if (crc == 0) crc = Crc32File(src);
+    const std::string name = ExtractFileName(target);
+    const fs::path dst = NativePath(target);
+    TEntry& e = Find(name);
+    uintmax_t size = 0;
+    if (!RegularFile(dst, &size)) e.info.state = 0.0;
+    if (e.info.state == 1.0 && e.info.crc == crc && size == e.info.size) return true;
+    if (dst.empty()) throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target));
+    std::error_code ec;
+    fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target) + ": " + ec.message());
+    changed_ = true;
+    ++filesWritten_;
+    RegularFile(dst, &size);
+    TEntry& copied = Find(name);
+    copied.info = {1.0, uint32_t(size), crc};
+    return true;
+}
+
+void TSmartDir::Register(const std::string& path) {
+    SwitchToFileFolder(path);
+    const std::string name = ExtractFileName(path);
+    TEntry& e = Find(name);
+    const fs::path native = NativePath(path);
+    uintmax_t size = 0;
+    e.info = {};
+    if (RegularFile(native, &size)) e.info = {1.0, uint32_t(size), Crc32File(native)};
+}
+
+std::string TSmartDir::ArchiveOfFolder(bool compress) const {
+    std::string f = folder_;
+    while (!f.empty() && (f.back() == '\\' || f.back() == '/')) f.pop_back();
+    return f + (compress ? ".lzw" : ".pak");
+}
+
+void TSmartDir::PackInto(const std::string& archive, bool compress) {
+    TArchiveWriter writer(compress);
+    for (const TEntry& e : entries_) {
+        const fs::path file = NativePath(JoinPath(folder_, e.name));
+        if (!RegularFile(file)) continue;
+        writer.AddFile(e.name, ReadFileBytes(file));
+    }
+    const fs::path out = NativePath(archive);
+    if (out.empty()) throw TError("Не удалось записать файл " + Msg(archive));
+    writer.Save(out);
+    ++filesWritten_;
+}
+
+std::string TSmartDir::Pack(bool compress) {
+    const std::string archive = ArchiveOfFolder(compress);
+    PackInto(archive, compress);
+    Register(archive);
+    SaveManifest();
+    return archive;
+}
+
+void TSmartDir::PackTo(const std::string& path) { PackInto(path, false); }
+
+}  // namespace tablo

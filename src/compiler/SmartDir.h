@@ -1,0 +1,92 @@
+#pragma once
+// The smart folder: every output file of the flash disk is written through it, so that a file whose
+// content did not change is neither rewritten nor recopied. It works in one folder at a time and keeps
+// that folder's entries, which it loads from and saves to the folder's change manifest ".nfo":
+//   per file: name length (1), name, state (IEEE double, 8), size (4), CRC-32/MPEG-2 (4), 0x0D
+// (little-endian). State 1.0 means the entry describes an existing file whose size and CRC are known.
+//
+// Paths are in the stored form ("\" separators, Windows-1251). Entries are kept sorted by extension and
+// then by name with the project's collation, so names that differ only in letter case are one entry, as
+// on the FAT flash disk.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tablo {
+
+struct TFileInfo {
+    double state = 0.0;
+    uint32_t size = 0;
+    uint32_t crc = 0;
+};
+
+class TSmartDir {
+public:
+    // The instance shared by all compilations of one run of the program.
+    static TSmartDir& Instance();
+
+    TSmartDir() = default;
+    TSmartDir(const TSmartDir&) = delete;
+    TSmartDir& operator=(const TSmartDir&) = delete;
+
+    // When the folder differs from the current one (exact comparison), the entries are discarded (not
+    // saved) and the folder's manifest is loaded. A damaged manifest is read as far as it goes.
+    void SwitchTo(const std::string& folder);
+    const std::string& Folder() const { return folder_; }
+
+    // Writes bytes as the file's whole content unless the entry shows the same CRC and the file still
+    // exists with the manifest's size. Empty bytes delete the file and its entry. Raises TError when the
+    // file cannot be written.
+    void WriteText(const std::string& path, std::string_view bytes);
+    // The same for a Windows-1251 text written as UTF-16 little-endian with the byte-order mark FF FE.
+    void WriteUtf16(const std::string& path, std::string_view text);
+    // Copies source over target unless the target's entry shows the source's CRC (crc, or computed when
+    // 0) and the target still exists. Returns false (and changes nothing) when the source does not exist;
+    // raises TError when the copy fails otherwise.
+    bool CopyFile(const std::string& source, const std::string& target, uint32_t crc = 0);
+    // Sets the entry of an existing file to its size and CRC, of a missing one to state 0.
+    void Register(const std::string& path);
+    // Writes the current folder's manifest anew (errors ignored) and clears the changed flag.
+    void SaveManifest();
+
+    // Packs every listed existing file of the current folder, in list order, into the archive beside
+    // the folder (folder + ".lzw" compressed, + ".pak" stored), registers the archive in the parent
+    // folder and saves the parent's manifest. Returns the archive's path.
+    std::string Pack(bool compress);
+    // Packs every listed existing file of the current folder, stored, into the archive at path.
+    void PackTo(const std::string& path);
+
+    bool Changed() const { return changed_; }
+    // Files actually written or copied since the instance was made (for reports and tests).
+    int FilesWritten() const { return filesWritten_; }
+
+    struct TEntry {
+        std::string name;
+        TFileInfo info;
+    };
+    const std::vector<TEntry>& Entries() const { return entries_; }
+
+    // The manifest bytes of the current entries (names longer than 255 bytes are left out: the length
+    // field could not hold them).
+    std::string ManifestBytes() const;
+
+private:
+    TEntry& Find(const std::string& name);
+    void Remove(const std::string& name);
+    void LoadManifest();
+    void SwitchToFileFolder(const std::string& path);
+    std::string ArchiveOfFolder(bool compress) const;
+    void PackInto(const std::string& archive, bool compress);
+
+    std::string folder_;
+    bool hasFolder_ = false;
+    std::vector<TEntry> entries_;
+    bool changed_ = false;
+    int filesWritten_ = 0;
+};
+
+// Whether name a sorts before name b in a smart folder (extension first, then the whole name).
+int CompareSmartNames(std::string_view a, std::string_view b);
+
+}  // namespace tablo

@@ -1,0 +1,148 @@
+// The smart folder: manifest records, the skip and delete rules, hostile manifests, packing.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "compiler/Archive.h"
+#include "compiler/SmartDir.h"
+#include "platform/Paths.h"
+#include "routedata/CRC.h"
+
+namespace tablo {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Le32(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// One manifest record of an existing file: state 1.0 is the double 00 00 00 00 00 00 F0 3F.
+std::string Record(const std::string& name, const std::string& content) {
+    return std::string(1, char(name.size())) + name + std::string("\0\0\0\0\0\0\xF0\x3F", 8) +
+           Le32(uint32_t(content.size())) + Le32(Crc32Mpeg2(content)) + "\r";
+}
+
+class SmartDirTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string dir = StoredPath(tmp.path());
+    std::string In(const std::string& name) const { return JoinPath(dir, name); }
+};
+
+TEST_F(SmartDirTest, SameContentIsWrittenOnceAndTheManifestSaysSo) {
+    TSmartDir sd;
+    sd.WriteText(In("b.txt"), "hello");
+    sd.WriteText(In("a.dat"), "xy");
+    sd.WriteText(In("b.txt"), "hello");
+    EXPECT_EQ(sd.FilesWritten(), 2);
+    EXPECT_TRUE(sd.Changed());
+    sd.SaveManifest();
+    EXPECT_FALSE(sd.Changed());
+    // Sorted by extension first: .dat before .txt.
+    EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("a.dat", "xy") + Record("b.txt", "hello"));
+
+    // A later run loads the manifest and skips the unchanged file, rewrites the changed one.
+    TSmartDir next;
+    next.WriteText(In("b.txt"), "hello");
+    next.WriteText(In("A.DAT"), "xz");  // the same entry as a.dat, as on the FAT disk
+    EXPECT_EQ(next.FilesWritten(), 1);
+    EXPECT_EQ(next.Entries().size(), 2u);
+    EXPECT_EQ(ReadFile(tmp / "a.dat"), "xz");
+}
+
+TEST_F(SmartDirTest, EmptyContentDeletesTheFileAndItsEntry) {
+    TSmartDir sd;
+    sd.WriteText(In("Groups.inf"), "abc");
+    sd.WriteText(In("Groups.inf"), "");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Groups.inf"));
+    EXPECT_TRUE(sd.Entries().empty());
+    sd.WriteText(In("Groups.inf"), "");  // nothing there: nothing happens
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Groups.inf"));
+}
+
+TEST_F(SmartDirTest, FileRemovedOutsideTheProgramIsWrittenAgain) {
+    {
+        TSmartDir sd;
+        sd.WriteText(In("x.txt"), "data");
+        sd.SaveManifest();
+    }
+    std::filesystem::remove(tmp / "x.txt");
+    TSmartDir sd;
+    sd.SwitchTo(dir);
+    EXPECT_TRUE(sd.Entries().empty());  // dropped on load
+    sd.WriteText(In("x.txt"), "data");
+    EXPECT_EQ(ReadFile(tmp / "x.txt"), "data");
+
+    // The same within one run: the entry alone never skips a write of a missing file.
+    std::filesystem::remove(tmp / "x.txt");
+    sd.WriteText(In("x.txt"), "data");
+    EXPECT_EQ(ReadFile(tmp / "x.txt"), "data");
+}
+
+TEST_F(SmartDirTest, HostileAndDamagedManifestsAreReadAsFarAsTheyAreSafe) {
+    WriteFile(tmp / "a.txt", "one");
+    WriteFile(tmp / "b.txt", "two");
+    WriteFile(tmp / "sub" / "c.txt", "three");
+    std::string manifest = Record("a.txt", "one") + Record("..", "") + Record("sub\\c.txt", "three") +
+                           Record("A.TXT", "one") + Record("ghost.txt", "x") + Record("b.txt", "two");
+    manifest += "\x05" "c.txt" "\x01\x02";  // cut short
+    WriteFile(tmp / ".nfo", manifest);
+    TSmartDir sd;
+    sd.SwitchTo(dir);
+    ASSERT_EQ(sd.Entries().size(), 2u);
+    EXPECT_EQ(sd.Entries()[0].name, "a.txt");
+    EXPECT_EQ(sd.Entries()[1].name, "b.txt");
+    EXPECT_EQ(sd.Entries()[1].info.crc, Crc32Mpeg2("two"));
+}
+
+TEST_F(SmartDirTest, EntryWithoutKnownStateGetsItsCrcFromTheFile) {
+    WriteFile(tmp / "a.txt", "one");
+    std::string rec = Record("a.txt", "zzz");
+    rec.replace(6, 8, std::string(8, '\0'));  // state 0.0, wrong CRC
+    WriteFile(tmp / ".nfo", rec);
+    TSmartDir sd;
+    sd.SwitchTo(dir);
+    ASSERT_EQ(sd.Entries().size(), 1u);
+    EXPECT_EQ(sd.Entries()[0].info.state, 1.0);
+    EXPECT_EQ(sd.Entries()[0].info.crc, Crc32Mpeg2("one"));
+}
+
+TEST_F(SmartDirTest, CopySkipsWhenTheTargetShowsTheSourceCrc) {
+    WriteFile(tmp / "src" / "s.mp3", "sound");
+    const std::string src = JoinPath(In("src"), "s.mp3");
+    const std::string dst = JoinPath(In("Sounds"), "NAME0000.mp3");
+    std::filesystem::create_directories(tmp / "Sounds");
+    TSmartDir sd;
+    EXPECT_TRUE(sd.CopyFile(src, dst));
+    EXPECT_TRUE(sd.CopyFile(src, dst, Crc32Mpeg2("sound")));
+    EXPECT_EQ(sd.FilesWritten(), 1);
+    std::filesystem::remove(tmp / "Sounds" / "NAME0000.mp3");
+    EXPECT_TRUE(sd.CopyFile(src, dst));
+    EXPECT_EQ(sd.FilesWritten(), 2);
+    EXPECT_EQ(ReadFile(tmp / "Sounds" / "NAME0000.mp3"), "sound");
+    EXPECT_FALSE(sd.CopyFile(JoinPath(In("src"), "missing.mp3"), dst));
+}
+
+TEST_F(SmartDirTest, PackWritesTheArchiveBesideTheFolderAndRegistersIt) {
+    std::filesystem::create_directories(tmp / "ZOLVASYS");
+    WriteFile(tmp / "ZOLVASYS" / "stale.dat", "not listed");
+    TSmartDir sd;
+    sd.WriteText(JoinPath(In("ZOLVASYS"), "Fonts.dat"), "F");
+    sd.WriteText(JoinPath(In("ZOLVASYS"), "Brigh.dat"), "B");
+    EXPECT_EQ(sd.Pack(false), In("ZOLVASYS.pak"));
+    EXPECT_EQ(sd.Folder(), dir);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "ZOLVASYS" / ".nfo"));
+    const std::string archive = ReadFile(tmp / "ZOLVASYS.pak");
+    const auto entries = ReadArchive(archive, false, "ZOLVASYS.pak");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Brigh.dat");
+    EXPECT_EQ(entries[1].name, "Fonts.dat");
+    EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("ZOLVASYS.pak", archive));
+}
+
+}  // namespace
+}  // namespace tablo
