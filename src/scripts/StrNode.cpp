@@ -25,43 +25,35 @@ const std::string& BlockCommand() {
     return s;
 }
 
-const std::vector<TEffectInfo>& Effects() {
-    static const std::vector<TEffectInfo> list = {
-        {Cp("Бегущая строка"), 5, 20, true},
-        {Cp("Бегущая строка с остановкой"), 51, 20, true},
-        {Cp("Мгновенно"), 4, 0, true},
-        {Cp("Выезд справа"), 6, 11, true},
-        {Cp("Выезд слева"), 7, 11, true},
-        {Cp("Выезд сверху"), 8, 70, false},
-        {Cp("Выезд снизу"), 9, 70, false},
-        {Cp("Шторка слева"), 10, 11, true},
-        {Cp("Шторка справа"), 11, 11, true},
-        {Cp("Шторка сверху"), 12, 70, false},
-        {Cp("Шторка снизу"), 13, 70, false},
-        {Cp("Скроллинг"), 41, 90, false},
-        {Cp("Зафиксировать текст"), 40, 0, true},
-        {Cp("Снять фиксацию"), 39, 0, true},
-    };
-    return list;
-}
+namespace {
 
-int EffectIndex(int code) {
-    const auto& list = Effects();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].code == code) return int(i);
-    return -1;
-}
+struct TEffectName {
+    const char* name;  // UTF-8, without the ":" of a text's Command
+    int code;
+};
+// The effects in the order the script editor lists them.
+const TEffectName kEffectNames[] = {
+    {"Бегущая строка", 5},  {"Бегущая строка с остановкой", 51}, {"Мгновенно", 4},
+    {"Выезд справа", 6},    {"Выезд слева", 7},                  {"Выезд сверху", 8},
+    {"Выезд снизу", 9},     {"Шторка слева", 10},                {"Шторка справа", 11},
+    {"Шторка сверху", 12},  {"Шторка снизу", 13},                {"Скроллинг", 41},
+    {"Зафиксировать текст", 40}, {"Снять фиксацию", 39},
+};
+
+}  // namespace
 
 int EffectCodeOfCommand(std::string_view command) {
     if (!command.empty()) command.remove_suffix(1);
-    for (const auto& e : Effects())
-        if (e.name == command) return e.code;
-    return Effects().front().code;
+    const std::string name = Cp1251ToUtf8(command);
+    for (const auto& e : kEffectNames)
+        if (name == e.name) return e.code;
+    return kEffectNames[0].code;
 }
 
 std::string EffectCommand(int code) {
-    const int i = EffectIndex(code);
-    return Effects()[size_t(i < 0 ? 0 : i)].name + ":";
+    for (const auto& e : kEffectNames)
+        if (e.code == code) return Cp(e.name) + ":";
+    return Cp(kEffectNames[0].name) + ":";
 }
 
 TStrNode::TStrNode(int type, std::string command, std::string text)

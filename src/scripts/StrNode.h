@@ -29,16 +29,6 @@ constexpr int kPauseStays = 65280;
 // The deepest subtree a pasted element may bring (the top element counts as level 1).
 constexpr int kMaxPasteDepth = 64;
 
-// The board effects in the order the script editor lists them.
-struct TEffectInfo {
-    std::string name;      // Windows-1251, without the ":" of a text's Command
-    int code;              // the controller's effect code
-    int defaultDelay;      // default frame delay in milliseconds
-    bool onColourBoards;   // offered for texts of colour boards
-};
-const std::vector<TEffectInfo>& Effects();
-// Index in Effects() of an effect code, or -1.
-int EffectIndex(int code);
 // The effect code a text's Command names: the Command without its last character compared with the
 // effect names in list order; the first effect ("Бегущая строка", 5) when none is equal.
 int EffectCodeOfCommand(std::string_view command);

@@ -324,7 +324,6 @@ TEST(Effects, CodeFromCommand) {
     EXPECT_EQ(EffectCodeOfCommand(Cp("Неизвестно:")), 5);
     EXPECT_EQ(EffectCodeOfCommand(""), 5);
     EXPECT_EQ(EffectCommand(9), Cp("Выезд снизу:"));
-    EXPECT_EQ(Effects().size(), 14u);
 }
 
 }  // namespace
