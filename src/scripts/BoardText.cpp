@@ -184,10 +184,17 @@ const std::vector<int>& DataMenuFields() {
 std::string EscapeStopText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
-    for (const char c : text) {
-        if (c == '/') out += "//";
-        else if (static_cast<unsigned char>(c) == kAltMarker) out += "/E";
-        else out += c;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) == kAltMarker && i + 1 < text.size()) {
+            // The key follows as it is, also a "/": "/E/" is the Alt glyph of "/".
+            out += "/E";
+            out += text[++i];
+        } else if (c == '/') {
+            out += "//";
+        } else {
+            out += c;  // a marker at the very end stays a plain "•"
+        }
     }
     return out;
 }

@@ -64,8 +64,11 @@ public:
     // Attributes for the next insertion; with a selection, setting them rewrites the selected range.
     uint8_t CurFont() const { return curFont_; }
     uint8_t CurColor() const { return curColor_; }
-    // Sets the font number (bits 0..5), keeping bits 6 and 7 of the codes inside a selection.
+    // Sets the font number (bits 0..5), keeping bits 6 and 7 (of the codes inside a selection, and of the
+    // current selector). Refused in number entry.
     void SetCurFont(uint8_t font);
+    // Sets the whole current selector for the next insertion without touching the text.
+    void SetCurSelector(uint8_t selector);
     void SetCurColor(uint8_t colour);
     // "Вывод в первую строку" / "Вывод во вторую строку" (bit 7) and "Переменная ширина букв" (bit 6).
     void SetSecondLine(bool secondLine);
@@ -122,14 +125,16 @@ public:
     void ScrollToCursor(int viewColumns);
 
 private:
-    void Replace(size_t from, size_t to, const std::string& with, int cursorAfter);
+    void ReplaceRange(int from, int to, std::string_view fragment);
     void Changed(std::string text, int cursor);
-    void Reindex();
+    void SetCurAttributes(uint8_t font, uint8_t colour);
     void FontParamsMaybeChanged();
     bool AcceptInNumberEntry(std::string_view boardText) const;
     size_t ByteOfPosition(int position) const;
-    void RewriteSelection(int kind, uint8_t value, uint8_t mask);
-    std::pair<uint8_t, uint8_t> AttributesAt(int position) const;
+    // Rewrites the attributes of the selected elements: font = (font & keep) | set, colour when >= 0.
+    void RewriteSelection(uint8_t keepFontBits, uint8_t setFontBits, int colour);
+    int CellWidth(uint8_t font) const;
+    int CellHeight(uint8_t font) const;
 
     const TFontsLib* fonts_;
     std::string text_;
