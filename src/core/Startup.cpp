@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "core/Reporter.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
 
 namespace tablo {
@@ -18,9 +19,25 @@ TStartup::TStartup(const TStartupOptions& options, TReporter& reporter)
     std::setlocale(LC_NUMERIC, "C");
     profile_ = DeviceProfile::ForProgramDir(programDir_, options.profileFile, reporter_);
     setup_ = std::make_unique<TSetup>(profile_, StoredPath(programDir_), reporter_);
+    // The message database follows the work folder; the listener is attached before Load() sets it.
+    setup_->OnWorkDirChanged.push_back(
+        [this](const TSetup& s) { messages_.Load(JoinPath(s.WorkDir, "messages.db"), reporter_); });
     setup_->Load();
+    OpenStops();
 }
 
 TStartup::~TStartup() = default;
+
+// BusStops.db of the work folder is loaded, or written empty when missing, and a pending Merge.db is
+// merged into it. A read-only start creates, merges and writes nothing.
+void TStartup::OpenStops() {
+    stops_ = std::make_unique<TBusStopsDB>(reporter_);
+    try {
+        stops_->Open(JoinPath(setup_->WorkDir, "BusStops.db"), !readOnly_);
+    } catch (const TError& e) {
+        reporter_.Error(e.what());
+    }
+    if (!readOnly_) stops_->MergeFile(JoinPath(setup_->WorkDir, "Merge.db"));
+}
 
 }  // namespace tablo

@@ -8,6 +8,8 @@
 
 #include "core/DeviceProfile.h"
 #include "core/Setup.h"
+#include "routedata/BusStopsDB.h"
+#include "routedata/MessageDB.h"
 
 namespace tablo {
 
@@ -33,13 +35,23 @@ public:
     const TSetup& Setup() const { return *setup_; }
     TReporter& Reporter() { return reporter_; }
     bool ReadOnly() const { return readOnly_; }
+    // Messages of the work folder (messages.db), reloaded whenever the work folder is set.
+    TMessageDB& Messages() { return messages_; }
+    const TMessageDB& Messages() const { return messages_; }
+    // The stop database of the work folder (BusStops.db) with a pending Merge.db applied.
+    TBusStopsDB& Stops() { return *stops_; }
+    const TBusStopsDB& Stops() const { return *stops_; }
 
 private:
     std::filesystem::path programDir_;
     DeviceProfile profile_;
     std::unique_ptr<TSetup> setup_;
+    TMessageDB messages_;
+    std::unique_ptr<TBusStopsDB> stops_;
     TReporter& reporter_;
     bool readOnly_;
+
+    void OpenStops();
 };
 
 }  // namespace tablo
