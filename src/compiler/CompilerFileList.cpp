@@ -1,0 +1,183 @@
+#include "compiler/CompilerFileList.h"
+
+#include <algorithm>
+#include <bit>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "compiler/Archive.h"
+#include "compiler/SmartDir.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/CRC.h"
+#include "routedata/StringFuncs.h"
+
+namespace tablo {
+
+namespace fs = std::filesystem;
+
+TCompilerFileList::TCompilerFileList(std::string root, std::string cacheName)
+    : root_(std::move(root)), cacheName_(std::move(cacheName)) {
+    while (root_.size() > 1 && (root_.back() == '\\' || root_.back() == '/')) root_.pop_back();
+}
+
+std::string TCompilerFileList::RelativePath(const std::string& path) const {
+    std::string rest;
+    if (!root_.empty() && PathIsUnder(path, root_, &rest) && !rest.empty()) return "." + rest;
+    return path;
+}
+
+std::string TCompilerFileList::ResolvePath(const std::string& path) const {
+    if (!path.empty() && path[0] == '.') return root_ + path.substr(1);
+    return path;
+}
+
+double TCompilerFileList::FileDate(const std::string& storedPath) {
+    const std::time_t t = FileTime(storedPath);
+    if (t == 0) return 0.0;
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0.0;
+    return double(t + local.tm_gmtoff) / 86400.0 + 25569.0;
+}
+
+size_t TCompilerFileList::LowerBound(const std::string& path) const {
+    return size_t(std::lower_bound(files_.begin(), files_.end(), path,
+                                   [](const TMediaFileInfo& e, const std::string& p) { return CompareText(e.path, p) < 0; }) -
+                  files_.begin());
+}
+
+const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPath) {
+    const double date = FileDate(fullPath);
+    const std::string rel = RelativePath(fullPath);
+    const size_t at = LowerBound(rel);
+    if (at < files_.size() && CompareText(files_[at].path, rel) == 0) {
+        TMediaFileInfo& e = files_[at];
+        if (e.date != date) {
+            e.date = date;
+            e.crc = Crc32File(NativePath(fullPath));
+        }
+        return e;
+    }
+    TMediaFileInfo e;
+    e.path = rel;
+    e.deviceName = NewDeviceName(e);
+    names_.insert(e.deviceName);
+    e.crc = Crc32File(NativePath(fullPath));
+    e.date = date;
+    return *files_.insert(files_.begin() + long(at), std::move(e));
+}
+
+void TCompilerFileList::LoadCache() {
+    std::string bytes;
+    try {
+        const fs::path p = NativePath(JoinPath(root_, cacheName_));
+        std::error_code ec;
+        if (p.empty() || !fs::is_regular_file(p, ec)) return;
+        bytes = ReadFileBytes(p);
+    } catch (const std::exception&) {
+        return;
+    }
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t pathLen = uint8_t(bytes[at]);
+        if (at + 1 + pathLen + 1 > bytes.size()) break;
+        TMediaFileInfo e;
+        e.path = bytes.substr(at + 1, pathLen);
+        at += 1 + pathLen;
+        const size_t nameLen = uint8_t(bytes[at]);
+        if (at + 1 + nameLen + 8 + 4 + 1 > bytes.size()) break;
+        e.deviceName = bytes.substr(at + 1, nameLen);
+        at += 1 + nameLen;
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+        e.date = std::bit_cast<double>(bits);
+        e.crc = ReadLe32(bytes, at + 8);
+        if (bytes[at + 12] != '\r') break;
+        at += 13;
+        if (e.path.empty() || !IsDeviceFileName(e.deviceName) || names_.count(e.deviceName)) continue;
+        if (!FileExists(ResolvePath(e.path))) continue;
+        const size_t pos = LowerBound(e.path);
+        if (pos < files_.size() && CompareText(files_[pos].path, e.path) == 0) continue;
+        names_.insert(e.deviceName);
+        files_.insert(files_.begin() + long(pos), std::move(e));
+    }
+}
+
+std::string TCompilerFileList::CacheBytes() const {
+    std::string out;
+    for (const TMediaFileInfo& e : files_) {
+        if (e.path.size() > 255 || e.deviceName.size() > 255) continue;
+        out += char(e.path.size());
+        out += e.path;
+        out += char(e.deviceName.size());
+        out += e.deviceName;
+        AppendIntBytes(out, std::bit_cast<uint64_t>(e.date), 8, true);
+        AppendIntBytes(out, e.crc, 4, true);
+        out += '\r';
+    }
+    return out;
+}
+
+void TCompilerFileList::SaveCache() const {
+    try {
+        WriteFileAtomic(NativePath(JoinPath(root_, cacheName_)), CacheBytes());
+    } catch (const std::exception&) {
+    }
+}
+
+void TCompilerFileList::AddAll(const std::vector<std::string>& files) {
+    filesFound_ = int(files.size());
+    filesDone_ = 0;
+    for (const std::string& f : files) {
+        ++filesDone_;
+        if (OnProgress) OnProgress(int(int64_t(filesDone_) * 10000 / filesFound_));
+        AddOrRefresh(f);
+    }
+}
+
+std::vector<std::string> TCompilerFileList::CopyEach(
+    TSmartDir& smartDir, const std::string& targetFolder,
+    const std::function<std::string(const TMediaFileInfo&)>& targetName) {
+    std::vector<std::string> missing;
+    for (const TMediaFileInfo& e : files_) {
+        const std::string source = ResolvePath(e.path);
+        if (!smartDir.CopyFile(source, JoinPath(targetFolder, targetName(e)), e.crc)) missing.push_back(source);
+        if (OnFileCopied) OnFileCopied();
+    }
+    smartDir.SaveManifest();
+    return missing;
+}
+
+void ListFolder(const std::string& folder, std::vector<std::string>* files, std::vector<std::string>* folders) {
+    const fs::path dir = NativePath(folder);
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return;
+    std::vector<std::string> fileNames, dirNames;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string utf = it->path().filename().string();
+        const std::string name = Utf8ToCp1251(utf);
+        if (Cp1251ToUtf8(name) != utf) continue;  // no Windows-1251 form: the controller could not name it
+        std::error_code sec;
+        const fs::file_status st = it->symlink_status(sec);
+        if (sec) continue;
+        if (fs::is_directory(st)) {
+            if (name[0] != '.') dirNames.push_back(name);
+        } else if (fs::is_regular_file(it->status(sec))) {
+            fileNames.push_back(name);
+        }
+    }
+    auto byName = [](const std::string& a, const std::string& b) {
+        const int c = CompareText(a, b);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::sort(fileNames.begin(), fileNames.end(), byName);
+    std::sort(dirNames.begin(), dirNames.end(), byName);
+    if (files)
+        for (const auto& n : fileNames) files->push_back(JoinPath(folder, n));
+    if (folders)
+        for (const auto& n : dirNames) folders->push_back(JoinPath(folder, n));
+}
+
+}  // namespace tablo
