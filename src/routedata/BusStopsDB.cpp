@@ -330,6 +330,13 @@ TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) 
         reporter_.Error(notMerged + "файл повреждён или не поддерживается. Оба файла оставлены без изменений.");
         return TMergeResult::NotMerged;
     }
+    // What the merge may change, to be put back when the save fails: the list, the key counter and the
+    // descriptions themselves (kept as the same objects, which others may hold).
+    const std::vector<TBusStopDescriptionPtr> oldList = list_;
+    std::vector<TBusStopDescription> oldValues;
+    oldValues.reserve(list_.size());
+    for (const auto& d : list_) oldValues.push_back(*d);
+    const int oldLastId = lastId_;
     try {
         for (const auto& d : other.list_) {
             if (FindByGuid(d->guid) >= 0) continue;
@@ -343,13 +350,10 @@ TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) 
         }
         Save();
     } catch (const TError& e) {
-        // The file on disk is as it was: read it again so that memory matches it.
-        TCollectingReporter quiet;
-        std::string problem = e.what();
-        TBusStopsDB restore(quiet);
-        restore.Load(path_);
-        list_ = std::move(restore.list_);
-        lastId_ = restore.lastId_;
+        list_ = oldList;
+        for (size_t i = 0; i < list_.size(); ++i) *list_[i] = oldValues[i];
+        lastId_ = oldLastId;
+        const std::string problem = e.what();
         reporter_.Error(notMerged + problem);
         return TMergeResult::NotMerged;
     }
