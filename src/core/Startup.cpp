@@ -24,6 +24,7 @@ TStartup::TStartup(const TStartupOptions& options, TReporter& reporter)
         [this](const TSetup& s) { messages_.Load(JoinPath(s.WorkDir, "messages.db"), reporter_); });
     setup_->Load();
     OpenStops();
+    for (const auto& problem : effectSpeeds_.Load(EffectSpeedsFile())) reporter_.Warning(problem);
 }
 
 TStartup::~TStartup() = default;

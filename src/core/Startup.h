@@ -10,6 +10,7 @@
 #include "core/Setup.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/MessageDB.h"
+#include "platform/EffectSpeeds.h"
 
 namespace tablo {
 
@@ -41,6 +42,10 @@ public:
     // The stop database of the work folder (BusStops.db) with a pending Merge.db applied.
     TBusStopsDB& Stops() { return *stops_; }
     const TBusStopsDB& Stops() const { return *stops_; }
+    // The effects' frame-delay table, read from effects.ini of the program folder.
+    TEffectSpeeds& EffectSpeeds() { return effectSpeeds_; }
+    const TEffectSpeeds& EffectSpeeds() const { return effectSpeeds_; }
+    std::filesystem::path EffectSpeedsFile() const { return programDir_ / kEffectSpeedsFile; }
 
 private:
     std::filesystem::path programDir_;
@@ -48,6 +53,7 @@ private:
     std::unique_ptr<TSetup> setup_;
     TMessageDB messages_;
     std::unique_ptr<TBusStopsDB> stops_;
+    TEffectSpeeds effectSpeeds_;
     TReporter& reporter_;
     bool readOnly_;
 
