@@ -54,7 +54,8 @@ TEST_F(DemoFolder, InfoInAnEmptyFolderStartsWithNoBoards) {
     std::filesystem::create_directory(program);
     const auto r = Tablo({"info", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const auto& b : nlohmann::json::parse(r.out)["profile"]["boards"]) EXPECT_EQ(b["Length"], 0);
+    const auto j = nlohmann::json::parse(r.out);
+    for (const auto& b : j["profile"]["boards"]) EXPECT_EQ(b["Length"], 0);
 }
 
 TEST_F(DemoFolder, ProfileOptionReplacesTablo_ini) {

@@ -39,7 +39,8 @@ TEST(IniFile, WritesInPlaceAndKeepsWhatItDoesNotKnow) {
 }
 
 TEST(IniFile, HostileTextDoesNotBreakTheReader) {
-    const TIniFile ini = TIniFile::FromText(std::string("[\0broken\n=novalue\n[x]\nk=v\n[", 30));
+    static const char kText[] = "[\0broken\n=novalue\n[x]\nk=v\n[";
+    const TIniFile ini = TIniFile::FromText(std::string(kText, sizeof kText - 1));
     EXPECT_EQ(ini.ReadString("x", "k", ""), "v");
     EXPECT_FALSE(ini.ValueExists("x", ""));
 }
