@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/EffectSpeeds.h"
 #include "platform/Text.h"
 #include "scripts/StrTree.h"
 
@@ -25,35 +26,17 @@ const std::string& BlockCommand() {
     return s;
 }
 
-namespace {
-
-struct TEffectName {
-    const char* name;  // UTF-8, without the ":" of a text's Command
-    int code;
-};
-// The effects in the order the script editor lists them.
-const TEffectName kEffectNames[] = {
-    {"Бегущая строка", 5},  {"Бегущая строка с остановкой", 51}, {"Мгновенно", 4},
-    {"Выезд справа", 6},    {"Выезд слева", 7},                  {"Выезд сверху", 8},
-    {"Выезд снизу", 9},     {"Шторка слева", 10},                {"Шторка справа", 11},
-    {"Шторка сверху", 12},  {"Шторка снизу", 13},                {"Скроллинг", 41},
-    {"Зафиксировать текст", 40}, {"Снять фиксацию", 39},
-};
-
-}  // namespace
-
 int EffectCodeOfCommand(std::string_view command) {
     if (!command.empty()) command.remove_suffix(1);
     const std::string name = Cp1251ToUtf8(command);
-    for (const auto& e : kEffectNames)
-        if (name == e.name) return e.code;
-    return kEffectNames[0].code;
+    for (const auto& e : kEffects)
+        if (name == e.nameUtf8) return e.code;
+    return kEffects[0].code;
 }
 
 std::string EffectCommand(int code) {
-    for (const auto& e : kEffectNames)
-        if (e.code == code) return Cp(e.name) + ":";
-    return Cp(kEffectNames[0].name) + ":";
+    const int i = EffectIndexOf(code);
+    return Cp(kEffects[size_t(i < 0 ? 0 : i)].nameUtf8) + ":";
 }
 
 TStrNode::TStrNode(int type, std::string command, std::string text)
