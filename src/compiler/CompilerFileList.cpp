@@ -70,6 +70,7 @@ const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPat
 }
 
 void TCompilerFileList::LoadCache() {
+    if (root_.empty()) return;
     std::string bytes;
     try {
         const fs::path p = NativePath(JoinPath(root_, cacheName_));
@@ -121,6 +122,7 @@ std::string TCompilerFileList::CacheBytes() const {
 }
 
 void TCompilerFileList::SaveCache() const {
+    if (root_.empty() || !DirExists(root_)) return;
     try {
         WriteFileAtomic(NativePath(JoinPath(root_, cacheName_)), CacheBytes());
     } catch (const std::exception&) {
@@ -141,6 +143,7 @@ std::vector<std::string> TCompilerFileList::CopyEach(
     TSmartDir& smartDir, const std::string& targetFolder,
     const std::function<std::string(const TMediaFileInfo&)>& targetName) {
     std::vector<std::string> missing;
+    if (files_.empty()) return missing;  // nothing copied: the target folder stays as it is
     for (const TMediaFileInfo& e : files_) {
         const std::string source = ResolvePath(e.path);
         if (!smartDir.CopyFile(source, JoinPath(targetFolder, targetName(e)), e.crc)) missing.push_back(source);

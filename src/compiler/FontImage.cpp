@@ -69,3 +69,19 @@ std::string BuildBrightnessImage(const TBrightnessTab& tab) {
 }
 
 }  // namespace tablo
+
+#include "compiler/FramedBlock.h"
+#include "platform/Error.h"
+
+namespace tablo {
+
+std::string FontsDatBlock(const TFontsLib& lib) {
+    std::string block = FramedBlock(BuildFontImage(lib, false));
+    if (block.size() > kFontImageLimit)
+        throw TError("Размер шрифтов превышает допустимый (" + std::to_string(block.size()) +
+                     " > 30000). Только шрифты 0-6 являются обязательными (см файл fonts.txt). Список "
+                     "неиспользуемых в настоящий ммоент шрифтов находятся в файле unusedFonts.txt");
+    return block;
+}
+
+}  // namespace tablo

@@ -27,3 +27,11 @@ std::string BuildFontImage(const TFontsLib& lib, bool skipTallFonts);
 std::string BuildBrightnessImage(const TBrightnessTab& tab);
 
 }  // namespace tablo
+
+namespace tablo {
+
+// The framed font image of all library fonts for ZOLVASYS\Fonts.dat. A framed image longer than 30000
+// bytes raises the system's font-size error.
+std::string FontsDatBlock(const TFontsLib& lib);
+
+}  // namespace tablo
