@@ -1,0 +1,179 @@
+#include "core/Project.h"
+
+#include "core/Reporter.h"
+#include "core/Setup.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/Route.h"
+
+namespace tablo {
+namespace {
+
+std::string NoLineBreaks(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+bool IsEntryLine(const std::string& line) {
+    return line.size() >= 2 && (line[0] == '-' || line[0] == '>') && line[1] == ' ';
+}
+
+std::string CheckedGroupName(const std::string& name) {
+    std::string n = NoLineBreaks(name);
+    if (IsEntryLine(n)) throw TError("Имя группы не может начинаться с \"- \" или \"> \": " + Cp1251ToUtf8(n));
+    return n;
+}
+
+[[noreturn]] void BadIndex() { throw TError("Неверный индекс"); }
+
+// Whether a item goes after b in a group.
+bool Greater(const TProjectItem& a, const TProjectItem& b) {
+    const int k = a.SortKey().compare(b.SortKey());
+    return k > 0 || (k == 0 && a.Caption().compare(b.Caption()) > 0);
+}
+
+}  // namespace
+
+TProjectItem::TProjectItem(std::string path, const std::string& number, const std::string& name)
+    : path_(std::move(path)), number_(number), name_(name), sortKey_(MakeSortKey(number)),
+      caption_(MakeCaption(number, name)) {}
+
+std::unique_ptr<TProjectItem> TProjectItem::FromRouteFile(const std::string& path, TReporter& reporter) {
+    TRoute route;
+    TCollectingReporter collected;
+    const TRouteLoad r = route.Load(NativePath(path), nullptr, collected);
+    if (r == TRouteLoad::Unreadable) {
+        std::error_code ec;
+        const fs::path native = NativePath(path);
+        if (native.empty() || !fs::is_regular_file(native, ec))
+            throw TError("Файл маршрута не найден: " + Cp1251ToUtf8(path));
+        throw TError(collected.entries.empty() ? "Не удалось прочитать файл маршрута " + Cp1251ToUtf8(path)
+                                               : collected.entries.front().text);
+    }
+    for (const auto& e : collected.entries) reporter.Report(e.kind, e.text);
+    return std::make_unique<TProjectItem>(path, route.Number(), route.Name());
+}
+
+std::string TProjectItem::MakeSortKey(const std::string& number) {
+    size_t k = 0;
+    while (k < number.size() && number[k] >= '0' && number[k] <= '9') ++k;
+    return k < 5 ? std::string(5 - k, '0') + number : number;
+}
+
+std::string TProjectItem::MakeCaption(const std::string& number, const std::string& name) {
+    const size_t pad = number.size() < 4 ? 4 - number.size() : 0;
+    return std::string(pad, ' ') + number + "-" + name;
+}
+
+TProjectGroup::TProjectGroup(const std::string& name, std::function<void()> onChange)
+    : name_(CheckedGroupName(name)), onChange_(std::move(onChange)) {}
+
+void TProjectGroup::Rename(const std::string& name) {
+    name_ = CheckedGroupName(name);
+    Changed();
+}
+
+int TProjectGroup::AddItem(std::unique_ptr<TProjectItem> item) {
+    if (!item) return -1;
+    for (const auto& it : items_)
+        if (it->Path() == item->Path()) return -1;
+    size_t pos = 0;
+    while (pos < items_.size() && !Greater(*items_[pos], *item)) ++pos;
+    items_.insert(items_.begin() + std::ptrdiff_t(pos), std::move(item));
+    Changed();
+    return int(pos);
+}
+
+void TProjectGroup::RemoveItem(int index) {
+    if (index < 0 || index >= Count()) BadIndex();
+    items_.erase(items_.begin() + index);
+    Changed();
+}
+
+TProjectItem& TProjectGroup::Item(int index) const {
+    if (index < 0 || index >= Count()) BadIndex();
+    return *items_[size_t(index)];
+}
+
+TProjectGroup& TProject::AddGroup(const std::string& name) {
+    groups_.push_back(std::make_unique<TProjectGroup>(name, [this] { modified_ = true; }));
+    modified_ = true;
+    return *groups_.back();
+}
+
+void TProject::RemoveGroup(int index) {
+    if (index < 0 || index >= GroupCount()) BadIndex();
+    groups_.erase(groups_.begin() + index);
+    modified_ = true;
+}
+
+void TProject::Clear() {
+    groups_.clear();
+    modified_ = false;
+}
+
+TProjectGroup& TProject::Group(int index) const {
+    if (index < 0 || index >= GroupCount()) BadIndex();
+    return *groups_[size_t(index)];
+}
+
+void TProject::SetMessages(std::vector<std::string> messages) {
+    for (auto& m : messages) m = NoLineBreaks(std::move(m));
+    messages_ = std::move(messages);
+    modified_ = true;
+}
+
+void TProject::Load(const std::filesystem::path& path, const TSetup& setup, TReporter& reporter) {
+    const std::string bytes = ReadFileBytes(path);
+    std::vector<std::unique_ptr<TProjectGroup>> groups;
+    std::vector<std::string> messages;
+    TProjectGroup* current = nullptr;
+    size_t start = 0;
+    try {
+        while (start < bytes.size()) {
+            size_t end = bytes.find('\n', start);
+            if (end == std::string::npos) end = bytes.size();
+            std::string line = bytes.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() >= 2 && line[0] == '>' && line[1] == ' ') {
+                messages.push_back(line.substr(2));
+            } else if (line.size() >= 2 && line[0] == '-' && line[1] == ' ') {
+                if (!current) {
+                    groups.push_back(std::make_unique<TProjectGroup>(Cp("Группа 1")));
+                    current = groups.back().get();
+                }
+                current->AddItem(TProjectItem::FromRouteFile(setup.ExpandPath(line.substr(2)), reporter));
+            } else {
+                groups.push_back(std::make_unique<TProjectGroup>(line));
+                current = groups.back().get();
+            }
+        }
+    } catch (const TError& e) {
+        throw TError("Проект " + PathForMessage(path) + " не загружен: " + e.what());
+    }
+    groups_ = std::move(groups);
+    for (auto& g : groups_) g->onChange_ = [this] { modified_ = true; };
+    messages_ = std::move(messages);
+    modified_ = false;
+}
+
+std::string TProject::Text(const TSetup& setup) const {
+    std::string out;
+    for (const auto& g : groups_) {
+        out += g->Name() + "\r\n";
+        for (const auto& item : g->items_) out += "- " + setup.RelativePath(item->Path()) + "\r\n";
+    }
+    for (const auto& m : messages_) out += "> " + NoLineBreaks(m) + "\r\n";
+    return out;
+}
+
+void TProject::Save(const std::filesystem::path& path, const TSetup& setup) {
+    WriteFileAtomic(path, Text(setup));
+    modified_ = false;
+}
+
+}  // namespace tablo
