@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "RunTablo.h"
+#include "TestSupport.h"
+
+using namespace tablo;
+using test::RunProgram;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kDb =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<BusStopsDB version=\"2\" LastID=\"2\">"
+    "<BusStopDesc id=\"1\" guid=\"{11111111-0000-0000-0000-000000000001}\"><Name><Lang0 value=\"Альфа\"/></Name>"
+    "<SoundFile><Lang0 value=\".\\a.mp3\"/></SoundFile>"
+    "<Coords><Coord0 x=\"30.25\" y=\"59.5\" value=\"Север\" size=\"40\" extraSize=\"120\" azimuth=\"90\"/></Coords></BusStopDesc>"
+    "<BusStopDesc id=\"2\" guid=\"{11111111-0000-0000-0000-000000000002}\"><Name><Lang0 value=\"Бета\"/></Name>"
+    "<SoundFile><Lang0 value=\".\\b.mp3\"/></SoundFile><Coords/></BusStopDesc>"
+    "</BusStopsDB>";
+
+const char* kSetup =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Setup><SoundTemplates>"
+    "<Playlist Index=\"0\"><Element Value=\"%0.\\gong.wav\"/><Element Value=\"%11\"/></Playlist>"
+    "<Playlist Index=\"1\"><Element Value=\"%21\"/></Playlist>"
+    "<Playlist Index=\"2\"><Element Value=\"%11\"/><Element Value=\"%0.\\gone.wav\"/></Playlist>"
+    "<Playlist Index=\"3\"><Element Value=\"%0.\\final.wav\"/><Element Value=\"%11\"/></Playlist>"
+    "</SoundTemplates></Setup>";
+
+const char* kRoute =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Route version=\"2\" number=\"12\" name=\"Кольцевой\"><Passages><Passage>"
+    "<BusStopNames><First><Lang0 value=\"Альфа\"/></First><Last><Lang0 value=\"Бета\"/></Last></BusStopNames>"
+    "<BusStops>"
+    "<BusStop guid=\"{11111111-0000-0000-0000-000000000001}\" name=\"Альфа\">"
+    "<Events><Event number=\"2\"><File value=\"%0.\\a.mp3\"/></Event></Events>"
+    "<Script><TabloScripts><FontsList/><Script><Element Type=\"Block\">"
+    "<Element Type=\"Block\" Command=\"Событие:\" Event=\"0\">"
+    "<Element Type=\"Block\" Command=\"Табло:\" Tablo=\"0\"><Element Type=\"Text\"/></Element>"
+    "<Element Type=\"Block\" Command=\"Табло:\" Tablo=\"1\"/>"
+    "<Element Type=\"Block\" Command=\"Табло:\" Tablo=\"3\"><Element Type=\"Text\"/></Element>"
+    "</Element></Element></Script></TabloScripts></Script>"
+    "<Coord x=\"30.25\" y=\"59.5\" size=\"40\"/></BusStop>"
+    "<BusStop guid=\"{11111111-0000-0000-0000-000000000002}\" name=\"Бета\"/>"
+    "</BusStops></Passage><Passage/></Passages></Route>";
+
+struct RouteCli : ::testing::Test {
+    test::TempDir dir;
+    fs::path program = dir / "prog";
+    fs::path work = program / "WorkDir";
+
+    RouteCli() {
+        test::WriteFile(program / "Tablo.ini", "[Version]\nVersion=2\n[Settings]\nDevice=2\n");
+        test::WriteFile(program / "Travon.ini", "[Version]\nVersion=2\n");
+        test::WriteFile(work / "BusStops.db", kDb);
+        test::WriteFile(work / "Setup.cfg", kSetup);
+        test::WriteFile(work / "r12.bus", kRoute);
+        for (const char* f : {"a.mp3", "b.mp3", "gong.wav", "final.wav"}) test::WriteFile(work / f, "x");
+    }
+    test::RunResult Tablo(std::vector<std::string> args) {
+        args.push_back("--program-dir");
+        args.push_back(program.string());
+        return RunProgram(TABLO_EXE, args);
+    }
+    std::map<fs::path, std::string> Snapshot() const {
+        std::map<fs::path, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file()) files[e.path()] = test::ReadFile(e.path());
+        return files;
+    }
+};
+
+TEST_F(RouteCli, ShowPrintsTheRouteAndWritesNothing) {
+    const auto before = Snapshot();
+    const auto r = Tablo({"route", "show", (work / "r12.bus").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* text : {"Маршрут: 12 — Кольцевой", "Направление 0: Альфа → Бета (остановок: 2)",
+                             "Направление 1:  →  (остановок: 0)", "0. Альфа", "Пункт: 0 «Север» 59.500000, 30.250000",
+                             "Остановка: %0.\\a.mp3", "Сценарии: событие 0: табло 0, 3", "1. Бета",
+                             "Пункт: не выбран", "Сценарии: нет"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    EXPECT_EQ(Snapshot(), before);
+
+    EXPECT_EQ(Tablo({"route", "show"}).status, 2);
+    test::WriteFile(work / "bad.bus", "<Other/>");
+    const auto bad = Tablo({"route", "show", (work / "bad.bus").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Файл маршрута поврежден (неверный корень)"), std::string::npos) << bad.err;
+}
+
+TEST_F(RouteCli, ApplySoundTemplatesAsksFillsAndReportsMissingFiles) {
+    const std::string original = test::ReadFile(work / "r12.bus");
+    const auto no = Tablo({"route", "apply-sound-templates", (work / "r12.bus").string()});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_NE(no.err.find("Все текущие плейлисты будут очищены! Продолжить?"), std::string::npos) << no.err;
+    EXPECT_EQ(test::ReadFile(work / "r12.bus"), original);
+
+    const auto yes = Tablo({"route", "apply-sound-templates", "--yes", (work / "r12.bus").string()});
+    ASSERT_EQ(yes.status, 0) << yes.err;
+    EXPECT_NE(yes.err.find("Список отсутствующих файлов:  .\\gone.wav"), std::string::npos) << yes.err;
+    const auto shown = Tablo({"route", "show", (work / "r12.bus").string()});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    // The first stop keeps only its arrival; the last stop's arrival comes from the final-stop template.
+    for (const char* text : {"Отправка к остановке: —\n     Приближение к остановке: —\n     Остановка: %0.\\a.mp3\n",
+                             "Отправка к остановке: %0.\\gong.wav; %0.\\b.mp3\n     Приближение к остановке: —\n"
+                             "     Остановка: %0.\\final.wav; %0.\\b.mp3\n",
+                             "Сценарии: событие 0: табло 0, 3"})
+        EXPECT_NE(shown.out.find(text), std::string::npos) << text << "\n" << shown.out;
+}
+
+TEST_F(RouteCli, CheckKnowsRoutesProjectsPlaylistsAndTheCalendar) {
+    test::WriteFile(work / "p.prj", "Group\r\n- .\\r12.bus\r\n");
+    test::WriteFile(work / "lost.prj", "Group\r\n- .\\lost.bus\r\n");
+    test::WriteFile(work / "v.pls", "\\a.avi!01011231(00002400:1)\r\n");
+    test::WriteFile(work / "Calendar.xml", "<Calendar Event=\"0\"><Month Number=\"1\"><Day Number=\"2\"><File path=\".\\a.mp3\"/></Day></Month></Calendar>");
+    test::WriteFile(dir / "bad" / "Calendar.xml", "<Calendar Event=\"9\"/>");
+    test::WriteFile(work / "cut.bus", "<Route version=\"2\"><Passages>");
+    test::WriteFile(work / "v9.bus", "<Route version=\"9\"/>");
+    const auto before = Snapshot();
+    const auto r = Tablo({"check", (work / "r12.bus").string(), (work / "p.prj").string(), (work / "v.pls").string(),
+                          (work / "Calendar.xml").string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find(": ok\n") != std::string::npos, true);
+    for (const char* bad : {"lost.prj", "cut.bus", "v9.bus"}) {
+        SCOPED_TRACE(bad);
+        const auto b = Tablo({"check", (work / bad).string()});
+        EXPECT_EQ(b.status, 1);
+        EXPECT_EQ(b.out.find(": ok"), std::string::npos) << b.out;
+    }
+    EXPECT_EQ(Tablo({"check", (dir / "bad" / "Calendar.xml").string()}).status, 1);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
