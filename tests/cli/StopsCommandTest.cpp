@@ -1,0 +1,125 @@
+// tablo stops list / stops import-kml and the checks of BusStops.db, Merge.db and messages.db.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "RunTablo.h"
+#include "TestSupport.h"
+
+using namespace tablo;
+using test::RunProgram;
+
+namespace {
+
+struct StopsDemo : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path program;
+    StopsDemo() {
+        program = dir / "demo";
+        test::CopyTree(test::SourceDataDir() / "demo", program);
+    }
+    std::filesystem::path Work(const char* name) const { return program / "WorkDir" / name; }
+    test::RunResult Tablo(std::vector<std::string> args) {
+        args.push_back("--program-dir");
+        args.push_back(program.string());
+        return RunProgram(TABLO_EXE, args);
+    }
+};
+
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const char kKml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><Folder><name>Stops</name>
+<Folder><name>Серебрянка</name><Folder><name>в центр</name>
+  <Placemark><Point><coordinates>27.6,53.86,0</coordinates></Point></Placemark>
+  <Placemark><name>0</name><LineString><coordinates>27.6,53.86,0 27.6,53.8604,0</coordinates></LineString></Placemark>
+  <Placemark><name>1</name><LineString><coordinates>27.6,53.86,0 27.603,53.86,0</coordinates></LineString></Placemark>
+</Folder></Folder></Folder></Document></kml>)";
+
+}  // namespace
+
+TEST_F(StopsDemo, ListJsonShowsTheDemoStopsAndWritesNothing) {
+    const auto before = Listing(program);
+    const auto r = Tablo({"stops", "list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_GE(j.size(), 30u);
+    int withPoints = 0;
+    for (const auto& s : j) {
+        ASSERT_EQ(s["names"].size(), 3u);
+        ASSERT_EQ(s["sounds"].size(), 3u);
+        for (const auto& n : s["names"]) EXPECT_FALSE(n.get<std::string>().empty());
+        for (const auto& p : s["points"]) {
+            EXPECT_TRUE(p.contains("x") && p.contains("y") && p.contains("value") && p.contains("size") &&
+                        p.contains("extraSize") && p.contains("azimuth"));
+            EXPECT_GT(p["extraSize"].get<int>(), 0);
+        }
+        withPoints += s["points"].empty() ? 0 : 1;
+        EXPECT_EQ(s["guid"].get<std::string>().size(), 38u);
+    }
+    EXPECT_EQ(withPoints, static_cast<int>(j.size()));
+    EXPECT_EQ(j[5]["names"][0], "Вокзал");
+    EXPECT_EQ(j[5]["names"][2], "Вакзал");
+    EXPECT_EQ(j[5]["key"], true);
+    EXPECT_EQ(Listing(program), before);
+}
+
+TEST_F(StopsDemo, ListInAFolderWithoutADatabaseCreatesNone) {
+    program = dir / "empty";
+    std::filesystem::create_directory(program);
+    const auto r = Tablo({"stops", "list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(program / "WorkDir"));
+}
+
+TEST_F(StopsDemo, ImportKmlAddsTheStopAndSaves) {
+    test::WriteFile(dir / "map.kml", kKml);
+    const auto r = Tablo({"stops", "import-kml", (dir / "map.kml").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto list = Tablo({"stops", "list", "--json"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto j = nlohmann::json::parse(list.out);
+    const auto& first = j[0];  // "*" sorts before letters
+    EXPECT_EQ(first["names"][0], "*Серебрянка");
+    ASSERT_EQ(first["points"].size(), 1u);
+    EXPECT_EQ(first["points"][0]["size"], 44);
+    EXPECT_EQ(first["points"][0]["extraSize"], 197);
+    EXPECT_EQ(first["points"][0]["value"], "в центр");
+}
+
+TEST_F(StopsDemo, ImportKmlFailuresLeaveTheDatabase) {
+    const std::string db = test::ReadFile(Work("BusStops.db"));
+    test::WriteFile(dir / "bad.kml", "<kml><Document><Folder><name>x</name>");
+    test::WriteFile(dir / "nostops.kml", "<kml><Document/></kml>");
+    for (const char* f : {"bad.kml", "nostops.kml", "missing.kml"}) {
+        const auto r = Tablo({"stops", "import-kml", (dir / f).string()});
+        EXPECT_EQ(r.status, 1) << f;
+        EXPECT_FALSE(r.err.empty()) << f;
+    }
+    EXPECT_EQ(Tablo({"stops", "import-kml"}).status, 2);
+    // A stop database that loaded only in part is not written over.
+    const std::string partial = db.substr(0, db.rfind("</BusStopsDB>")) + "\t<BusStopDesc />\n</BusStopsDB>\n";
+    test::WriteFile(Work("BusStops.db"), partial);
+    test::WriteFile(dir / "map.kml", kKml);
+    const auto r = Tablo({"stops", "import-kml", (dir / "map.kml").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(test::ReadFile(Work("BusStops.db")), partial);
+}
+
+TEST_F(StopsDemo, CheckKnowsTheStopAndMessageFiles) {
+    test::WriteFile(dir / "x" / "Merge.db", "<BusStopsDB version=\"2\"><BusStopDesc id=\"1\"/></BusStopsDB>");
+    test::WriteFile(dir / "y" / "messages.db", "<MessagesDB><Message GUID=\"nope\"/></MessagesDB>");
+    const auto r = Tablo({"check", Work("BusStops.db").string(), Work("messages.db").string(),
+                          (dir / "x" / "Merge.db").string(), (dir / "y" / "messages.db").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(Work("BusStops.db").string() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(Work("messages.db").string() + ": ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Merge.db: База данных остановок повреждена"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("y/messages.db: Файл сообщений"), std::string::npos) << r.out;
+}
