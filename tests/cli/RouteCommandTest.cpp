@@ -135,4 +135,36 @@ TEST_F(RouteCli, CheckKnowsRoutesProjectsPlaylistsAndTheCalendar) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+// The demo work folder: every route shows with all points chosen and its playlists filled, and every data
+// file of the folder checks.
+TEST(DemoRoutes, ShowAndCheckEveryFile) {
+    test::TempDir dir;
+    const fs::path program = dir / "demo";
+    test::CopyTree(test::SourceDataDir() / "demo", program);
+    std::vector<std::string> files;
+    int routes = 0;
+    for (const auto& e : fs::directory_iterator(program / "WorkDir")) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name[0] == '.') continue;
+        files.push_back(e.path().string());
+        if (e.path().extension() != ".bus") continue;
+        ++routes;
+        SCOPED_TRACE(name);
+        const auto r = RunProgram(TABLO_EXE, {"route", "show", e.path().string(), "--program-dir", program.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.find("не выбран"), std::string::npos);
+        EXPECT_EQ(r.out.find("нет в базе"), std::string::npos);
+        EXPECT_EQ(r.out.find("Остановка: —"), std::string::npos);  // every arrival is announced
+        EXPECT_NE(r.out.find("Направление 1:"), std::string::npos);
+    }
+    EXPECT_GE(routes, 2);
+    std::vector<std::string> args{"check"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), {"--program-dir", program.string()});
+    const auto c = RunProgram(TABLO_EXE, args);
+    EXPECT_EQ(c.status, 0) << c.out << c.err;
+    EXPECT_NE(c.out.find("Demo.prj: ok"), std::string::npos) << c.out;
+}
+
 }  // namespace
