@@ -58,7 +58,8 @@ TEST_F(EncoderTest, RunningLineOfTwoLetters) {
     // Boards without children and the other events give no program.
     for (int e = 0; e < 3; ++e)
         for (int b = 0; b < 8; ++b) {
-            if (e != 0 || b != 0) EXPECT_TRUE(progs.At(e, b).empty()) << e << " " << b;
+            if (e == 0 && b == 0) continue;
+            EXPECT_TRUE(progs.At(e, b).empty()) << e << " " << b;
         }
 }
 
