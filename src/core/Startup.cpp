@@ -25,6 +25,7 @@ TStartup::TStartup(const TStartupOptions& options, TReporter& reporter)
     setup_->Load();
     OpenStops();
     for (const auto& problem : effectSpeeds_.Load(EffectSpeedsFile())) reporter_.Warning(problem);
+    OpenFonts();
 }
 
 TStartup::~TStartup() = default;
@@ -39,6 +40,17 @@ void TStartup::OpenStops() {
         reporter_.Error(e.what());
     }
     if (!readOnly_) stops_->MergeFile(JoinPath(setup_->WorkDir, "Merge.db"));
+}
+
+// The font library from the program folder's Fonts folder; fonts.txt lists it for the user.
+void TStartup::OpenFonts() {
+    fonts_.Populate(programDir_, reporter_);
+    if (readOnly_) return;
+    try {
+        fonts_.WriteFontsTxt(programDir_);
+    } catch (const TError& e) {
+        reporter_.Error(e.what());
+    }
 }
 
 }  // namespace tablo

@@ -8,6 +8,7 @@
 
 #include "core/DeviceProfile.h"
 #include "core/Setup.h"
+#include "fonts/FontsLib.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/MessageDB.h"
 #include "platform/EffectSpeeds.h"
@@ -46,6 +47,10 @@ public:
     TEffectSpeeds& EffectSpeeds() { return effectSpeeds_; }
     const TEffectSpeeds& EffectSpeeds() const { return effectSpeeds_; }
     std::filesystem::path EffectSpeedsFile() const { return programDir_ / kEffectSpeedsFile; }
+    // The font library, filled from the program folder's Fonts folder (fonts.txt written unless
+    // read-only). Read-only afterwards; any thread may read it.
+    TFontsLib& Fonts() { return fonts_; }
+    const TFontsLib& Fonts() const { return fonts_; }
 
 private:
     std::filesystem::path programDir_;
@@ -54,10 +59,12 @@ private:
     TMessageDB messages_;
     std::unique_ptr<TBusStopsDB> stops_;
     TEffectSpeeds effectSpeeds_;
+    TFontsLib fonts_;
     TReporter& reporter_;
     bool readOnly_;
 
     void OpenStops();
+    void OpenFonts();
 };
 
 }  // namespace tablo

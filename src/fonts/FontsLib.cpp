@@ -47,9 +47,9 @@ void TFontsLib::Populate(const fs::path& programDir, TReporter& reporter) {
     const fs::path folder = Absolute(programDir / "Fonts");
     std::vector<fs::path> files;
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        reporter.Warning("Папка шрифтов не найдена: " + PathForMessage(folder));
-    } else {
+    // Without a Fonts folder the library stays empty; the commands that need fonts say so. Missing
+    // fixed fonts are reported only beside others, whose numbers they shift.
+    if (fs::is_directory(folder, ec)) {
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code fec;
             if (it->is_regular_file(fec)) files.push_back(it->path());

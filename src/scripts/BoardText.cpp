@@ -233,27 +233,6 @@ size_t DisplayLength(std::string_view text) {
     return n;
 }
 
-namespace {
-// Key characters and the Bashkir letters they stand for.
-const std::pair<unsigned char, char32_t> kAltLetters[] = {
-    {'U', 0x0492}, {'J', 0x0493}, {'P', 0x0498}, {':', 0x0499}, {'R', 0x04A0}, {'F', 0x04A1},
-    {'Y', 0x04A2}, {'H', 0x04A3}, {'W', 0x04AA}, {'S', 0x04AB}, {'E', 0x04AE}, {'D', 0x04AF},
-    {'[', 0x04BA}, {'\'', 0x04BB}, {'T', 0x04D8}, {'G', 0x04D9}, {'O', 0x04E8}, {'L', 0x04E9},
-};
-}  // namespace
-
-char32_t AltLetterOfKey(unsigned char key) {
-    for (const auto& [k, letter] : kAltLetters)
-        if (k == key) return letter;
-    return 0;
-}
-
-unsigned char KeyOfAltLetter(char32_t letter) {
-    for (const auto& [k, l] : kAltLetters)
-        if (l == letter) return k;
-    return 0;
-}
-
 std::u32string StopTextToUnicode(std::string_view text) {
     std::u32string out;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/AltLetters.h"
+
 namespace tablo {
 
 constexpr unsigned char kAltMarker = 0x95;  // "•" + key: a letter missing from Windows-1251
@@ -89,10 +91,7 @@ std::string PlainOfText(std::string_view boardText);
 // Number of bytes other than 0x95.
 size_t DisplayLength(std::string_view text);
 
-// Letters missing from Windows-1251 (the eighteen Bashkir letters): the letter of a key character, 0
-// when the key stands for none; and the key of a letter, 0 when none.
-char32_t AltLetterOfKey(unsigned char key);
-unsigned char KeyOfAltLetter(char32_t letter);
+// Letters missing from Windows-1251: AltLetterOfKey and KeyOfAltLetter come from fonts/AltLetters.h.
 // Windows-1251 text with "•"-key pairs to Unicode (each pair one letter) and back.
 std::u32string StopTextToUnicode(std::string_view text);
 std::string UnicodeToStopText(std::u32string_view text);

@@ -130,9 +130,10 @@ TEST(FontsLib, EmptyLibrary) {
     TempDir dir;
     TCollectingReporter r;
     TFontsLib lib;
-    lib.Populate(dir.path(), r);  // no Fonts folder: said once
+    lib.Populate(dir.path(), r);  // no Fonts folder: nothing loaded, nothing shifted
     EXPECT_EQ(lib.LoadedCount(), 0);
-    EXPECT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(lib.FontCount(), 7);
+    EXPECT_TRUE(r.entries.empty());
     EXPECT_THROW(lib.SelectFont(0), TError);
     EXPECT_EQ(lib.GetGlyphByNumber(0, 1).bitmap.size(), 8u);
 }
