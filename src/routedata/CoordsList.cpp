@@ -17,6 +17,7 @@ namespace {
 constexpr double kEquatorialRadius = 6378000.0;
 constexpr double kRadiusReduction = 21000.0;
 constexpr double kArrowFactor = 0.9;
+const char kWrongCoordinates[] = "TBusStopCoord - wrong coordinates";
 
 bool IsUnset(double v) { return std::fabs(v - kNoCoord) <= kCoordTolerance; }
 
@@ -31,7 +32,7 @@ void PutAngle(TZoneRecord& rec, size_t offset, double degrees, double limit) {
     const double scaled = std::nearbyint(degrees * 60.0 * 65536.0);
     if (!std::isfinite(degrees) || std::fabs(degrees) > limit ||
         scaled > std::numeric_limits<int32_t>::max() || scaled < std::numeric_limits<int32_t>::min())
-        throw TError("TCoordZone - wrong coordinates");
+        throw TError(kWrongCoordinates);
     const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(scaled));
     rec[offset] = static_cast<uint8_t>(v >> 24);
     rec[offset + 1] = static_cast<uint8_t>(v >> 16);
@@ -73,6 +74,11 @@ TCoordZone::TCoordZone(double radius, double longitude, double latitude, int azi
     const double dLon = radius / MetresPerDegreeLon(latitude);
     lonMin = WrapLongitude(longitude - dLon);
     lonMax = WrapLongitude(longitude + dLon);
+    // One wrap brings any box of a sensible radius back into range; a box wider than a whole turn (a
+    // huge radius, or a point next to a pole) has no meaningful zone.
+    if (!std::isfinite(lonMin) || !std::isfinite(lonMax) || std::fabs(lonMin) > 180 || std::fabs(lonMax) > 180 ||
+        !std::isfinite(latMin) || !std::isfinite(latMax))
+        throw TError(kWrongCoordinates);
     wraps = lonMin * lonMax < 0;
 }
 
@@ -101,7 +107,7 @@ std::string TCoordZone::KmlPolygon() const {
 TBusStopCoord::TBusStopCoord(double lon, double lat) {
     if (lon == kNoCoord && lat == kNoCoord) return;
     if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) >= 180 || std::fabs(lat) >= 90)
-        throw TError("TBusStopCoord - wrong coordinates");
+        throw TError(kWrongCoordinates);
     longitude = lon;
     latitude = lat;
 }

@@ -39,9 +39,10 @@ struct TCoordZone {
     int azimuth = 0;
 
     TCoordZone() = default;
+    // Raises TError "TBusStopCoord - wrong coordinates" when a longitude of the box still lies outside
+    // ±180° after one wrap (a box wider than a whole turn).
     TCoordZone(double radius, double longitude, double latitude, int azimuth = 0);
 
-    // Raises TError when an angle cannot be stored (a longitude still outside ±180° after one wrap).
     TZoneRecord Record(bool useAzimuth) const;
     // Closed rectangle "lon,lat,0,…" with six decimals.
     std::string KmlPolygon() const;

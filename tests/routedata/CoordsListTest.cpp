@@ -66,6 +66,8 @@ TEST(CoordZone, UnsetPointsAndImpossibleZones) {
     EXPECT_EQ(NoZoneRecord()[16], 0xFF);
     // So close to the pole that 1000 m spans more than a full turn of longitude.
     EXPECT_THROW(Point(179, 89.9999, 1000).ZoneRecord(false, false), TError);
+    EXPECT_THROW(Point(179, 89.9999, 1000).KmlPolygon(false), TError);
+    EXPECT_NO_THROW(Point(179, 89.99, 1000).ZoneRecord(false, false));  // 51° wide: one wrap suffices
 }
 
 TEST(Coord, SettersAndConstruction) {
