@@ -514,6 +514,12 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
 
 // ---- The route-wide run ----
 
+std::string StopPlace(const TRoute& route, int passage, int stop) {
+    const TBusStop& s = route.Stop(passage, stop);
+    return "маршрут «" + Cp1251ToUtf8(route.Number()) + "», направление " + std::to_string(passage) + ", остановка " +
+           std::to_string(stop) + " «" + Cp1251ToUtf8(s.DescriptionPtr() ? s.DescriptionPtr()->GetName(0) : "") + "»";
+}
+
 void TScriptGenerator::GenerateRouteScripts(TRoute& route, const TGenerationProgress& progress) {
     const int total = route.TotalStopCount();
     int done = 0;
@@ -525,10 +531,7 @@ void TScriptGenerator::GenerateRouteScripts(TRoute& route, const TGenerationProg
         for (int j = 0; j < passage.Count(); ++j) {
             std::string script =
                 GenerateStopScript(stops, j, passage.Last, passage.First, TemplatesForStop(j), route.Number());
-            const std::string where = "маршрут «" + Cp1251ToUtf8(route.Number()) + "», направление " +
-                                      std::to_string(p) + ", остановка " + std::to_string(j) + " «" +
-                                      Cp1251ToUtf8(stops[size_t(j)] ? stops[size_t(j)]->GetName(0) : std::string()) +
-                                      "»";
+            const std::string where = StopPlace(route, p, j);
             TTabProgs programs;
             try {
                 programs = encoder_->EncodeStopPrograms(script, where);

@@ -27,6 +27,9 @@ class TProgramEncoder;
 class TReporter;
 class TRoute;
 
+// Where a stop lies, for messages (UTF-8): "маршрут «N», направление P, остановка K «name»".
+std::string StopPlace(const TRoute& route, int passage, int stop);
+
 // Called after each stop of the route-wide run with the stops done and the stops of both directions.
 using TGenerationProgress = std::function<void(int done, int total)>;
 
