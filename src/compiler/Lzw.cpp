@@ -38,47 +38,51 @@ inline uint32_t Slot(uint32_t key, uint32_t bits) { return (key * 0x9E3779B1u) >
 
 }  // namespace
 
-TLzwEncoder::TLzwEncoder() : keys_(kTableSize, 0), codes_(kTableSize, 0) {}
+TLzwEncoder::TLzwEncoder() : pairs_(1u << 16, 0), slots_(kTableSize, 0) {}
+
+inline uint32_t TLzwEncoder::Lookup(uint32_t prefix, uint8_t byte, uint32_t& slot) const {
+    if (prefix < 256) return pairs_[prefix << 8 | byte];
+    const uint64_t key = uint64_t(prefix << 8 | byte) + 1;
+    uint32_t i = Slot(uint32_t(key), kTableBits);
+    for (uint64_t v; (v = slots_[i]) != 0; i = (i + 1) & (kTableSize - 1))
+        if ((v >> 16) == key) return uint32_t(v & 0xFFFF);
+    slot = i;
+    return 0;
+}
+
+inline void TLzwEncoder::Insert(uint32_t prefix, uint8_t byte, uint32_t slot, uint32_t code) {
+    if (prefix < 256)
+        pairs_[prefix << 8 | byte] = uint16_t(code);
+    else
+        slots_[slot] = (uint64_t(prefix << 8 | byte) + 1) << 16 | code;
+}
 
 void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
     if (data.empty()) return;
     TBitWriter writer(out);
     const auto* p = reinterpret_cast<const uint8_t*>(data.data());
     const size_t size = data.size();
-    constexpr uint32_t mask = kTableSize - 1;
 
     // First byte: a later file gives the previous file's last string followed by this byte a code.
     uint32_t s = p[0];
+    uint32_t slot = 0;
     if (last_ >= 0 && !Frozen()) {
-        const uint32_t key = (uint32_t(last_) << 8 | p[0]) + 1;
-        uint32_t slot = Slot(key, kTableBits);
-        while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
         ++n_;
-        if (keys_[slot] == 0) {
-            keys_[slot] = key;
-            codes_[slot] = uint16_t(n_);
-        }
+        if (Lookup(uint32_t(last_), p[0], slot) == 0) Insert(uint32_t(last_), p[0], slot, n_);
     }
     ++position_;
     bool frozen = Frozen();
 
     for (size_t i = 1; i < size; ++i) {
         const uint8_t c = p[i];
-        const uint32_t key = (s << 8 | c) + 1;
-        uint32_t slot = Slot(key, kTableBits);
-        uint32_t k;
-        while ((k = keys_[slot]) != 0) {
-            if (k == key) break;
-            slot = (slot + 1) & mask;
-        }
-        if (k == key) {
-            s = codes_[slot];
+        const uint32_t code = Lookup(s, c, slot);
+        if (code != 0) {
+            s = code;
         } else {
             const int width = Width(n_);
             if (!frozen) {
                 ++n_;
-                keys_[slot] = key;
-                codes_[slot] = uint16_t(n_);
+                Insert(s, c, slot, n_);
             }
             writer.Put(s, width);
             s = c;

@@ -28,9 +28,15 @@ public:
 private:
     static constexpr uint32_t kTableBits = 17;
     static constexpr uint32_t kTableSize = 1u << kTableBits;
-    // Open addressing over (prefix code << 8 | byte) + 1; 0 marks a free slot.
-    std::vector<uint32_t> keys_;
-    std::vector<uint16_t> codes_;
+    // Strings of two bytes are looked up directly: pairs_[first << 8 | second] is their code, 0 when
+    // none (no code below 256 is ever assigned). Longer strings live in an open-addressing table of
+    // slots (prefix code << 8 | byte) << 16 | code; 0 marks a free slot.
+    std::vector<uint16_t> pairs_;
+    std::vector<uint64_t> slots_;
+
+    // The code of the string prefix + byte, or 0; when absent, slot receives the place to insert it.
+    uint32_t Lookup(uint32_t prefix, uint8_t byte, uint32_t& slot) const;
+    void Insert(uint32_t prefix, uint8_t byte, uint32_t slot, uint32_t code);
     uint32_t n_ = 255;
     uint64_t position_ = 0;  // archive input read so far
     int32_t last_ = -1;      // code of the last string of the previous file

@@ -1,0 +1,103 @@
+// tablo compile PROJECT.prj --out DIR: runs start-up as the editor does, then prepares the flash-disk
+// file set of the project in DIR for the controller generation of the device profile.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/Command.h"
+#include "compiler/Compiler.h"
+#include "compiler/SmartDir.h"
+#include "core/Project.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/Calendar.h"
+
+namespace tablo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Progress on standard error: a bar that redraws itself on a terminal, else one line per new step.
+class TProgressPrinter {
+public:
+    TProgressPrinter() : tty_(isatty(STDERR_FILENO)) {}
+    ~TProgressPrinter() { Finish(); }
+    void Show(const TCompilerProgress& p) {
+        if (!tty_) {
+            if (p.stepText != lastText_) std::cerr << p.stepText << std::endl;
+            lastText_ = p.stepText;
+            return;
+        }
+        const int width = 30;
+        const int filled = p.stepMax > 0 ? int(int64_t(std::min(p.stepPosition, p.stepMax)) * width / p.stepMax) : 0;
+        std::cerr << "\r\033[KОбработано маршрутов: " << p.routesDone << "/" << p.routesTotal << "  ["
+                  << std::string(size_t(filled), '#') << std::string(size_t(width - filled), ' ') << "] "
+                  << p.stepText << std::flush;
+        drawn_ = true;
+    }
+    void Finish() {
+        if (drawn_) std::cerr << "\r\033[K" << std::flush;
+        drawn_ = false;
+    }
+
+private:
+    bool tty_;
+    bool drawn_ = false;
+    std::string lastText_;
+};
+
+int RunCompile(const TArgs& args) {
+    const fs::path projectFile = args.Positional(0);
+    const auto outOption = args.Option("out");
+    if (!outOption || outOption->empty()) throw TUsageError{"не указана папка вывода (--out DIR)"};
+    if (args.Positional().size() > 1) throw TUsageError{"лишний аргумент: " + args.Positional(1)};
+
+    TConsoleReporter reporter(args.Flag("yes"));
+    auto app = StartFor(args, reporter, false);
+    const DeviceProfile& profile = app->Profile();
+    TSetup& setup = app->Setup();
+
+    TProject project;
+    project.Load(fs::absolute(projectFile), setup, reporter);
+
+    std::unique_ptr<TCalendar> calendar;
+    if (profile.UseCalendar) {
+        calendar = std::make_unique<TCalendar>();
+        calendar->Load(NativePath(JoinPath(setup.WorkDir, "Calendar.xml")), setup);
+    }
+
+    std::error_code ec;
+    const fs::path out = fs::absolute(*outOption).lexically_normal();
+    if (fs::exists(out, ec) && !fs::is_directory(out, ec))
+        throw TError("Папка вывода " + out.string() + " — это не папка");
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out, ec)) throw TError("Не удалось создать папку вывода " + out.string());
+    const std::string question = OutputFolderQuestion(out);
+    if (!question.empty() && !reporter.Ask(question)) throw TError("Компиляция отменена: папка вывода не пуста");
+
+    TCompilerContext context{profile, setup, &app->Stops(), &app->Messages(), app->Fonts(), reporter, {}};
+    TCompiler compiler(std::move(context), project, StoredPath(out), TSmartDir::Instance());
+    compiler.SetCalendar(calendar.get());
+    TProgressPrinter progress;
+    compiler.OnProgress = [&progress](const TCompiler& c) { progress.Show(c.Progress()); };
+    try {
+        compiler.Compile(profile.Device);
+    } catch (...) {
+        progress.Finish();
+        throw;
+    }
+    progress.Finish();
+    std::cerr << "Файлы для флэш-диска записаны в " << out.string() << std::endl;
+    return kExitOk;
+}
+
+TRegisterCommand reg{{"compile", "PROJECT.prj --out DIR [--yes]",
+                      "готовит файлы проекта для записи на флэш-диск в папке DIR (тип контроллера — Device "
+                      "профиля)",
+                      {},
+                      {"out"},
+                      RunCompile}};
+
+}  // namespace
+}  // namespace tablo::cli

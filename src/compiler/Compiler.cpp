@@ -1,0 +1,421 @@
+#include "compiler/Compiler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "compiler/CompilerSoundList.h"
+#include "compiler/CompilerVideoList.h"
+#include "compiler/FontImage.h"
+#include "compiler/FramedBlock.h"
+#include "compiler/SmartDir.h"
+#include "core/Project.h"
+#include "core/Reporter.h"
+#include "core/Setup.h"
+#include "fonts/FontsLib.h"
+#include "platform/Error.h"
+#include "platform/FileUtil.h"
+#include "platform/Guid.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/Calendar.h"
+#include "routedata/MessageDB.h"
+#include "routedata/Route.h"
+#include "routedata/StringFuncs.h"
+#include "scripts/BoardText.h"
+
+namespace tablo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kRecordSize = 32;
+constexpr int kMaxReportedMissing = 16;
+
+std::string Record32(std::string text) {
+    text.resize(kRecordSize, '\0');
+    return text;
+}
+
+uint8_t SofitColorCode(uint8_t c) {
+    static const uint8_t table[6] = {0x00, 0x08, 0x02, 0x01, 0x10, 0x04};
+    if (c > 5) throw TError("Недопустимый код цвета номерной секции: " + std::to_string(c));
+    return table[c];
+}
+
+}  // namespace
+
+std::string OutputFolderQuestion(const fs::path& dir) {
+    int files = 0, folders = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        if (it->is_directory(sec))
+            ++folders;
+        else
+            ++files;
+    }
+    if (files == 0 && folders == 0) return {};
+    std::string description;
+    if (files > 0) description = "файлы (" + std::to_string(files) + ")";
+    if (folders > 0) description += (files > 0 ? " и папки (" : " папки (") + std::to_string(folders) + ")";
+    return "Папка " + dir.string() + " содержит " + description + ". Вы уверены, что хотите использовать данную папку?";
+}
+
+std::string GroupRecord(int groupIndex, const std::string& name) {
+    return Record32(ZeroPadded(groupIndex + 1, 3) + PadText(name, 16, false, ' ') + "\r");
+}
+
+std::string RouteRecord(int position, const std::string& number, const std::string& name, uint8_t color0,
+                        uint8_t color1, int useSofits) {
+    std::string r = ZeroPadded(position, 3) + PadText(number + "-" + name, 20, false, ' ') + " \r";
+    if (useSofits == 2) {
+        r += char(SofitColorCode(color1));
+        r += char(SofitColorCode(color0));
+    } else {
+        r += char(color0);
+        r += char(color1);
+    }
+    return Record32(r);
+}
+
+TCompiler::TCompiler(TCompilerContext context, const TProject& project, std::string outputFolder,
+                     TSmartDir& smartDir)
+    : ctx_(std::move(context)), project_(project), output_(std::move(outputFolder)), smart_(smartDir) {
+    while (output_.size() > 1 && (output_.back() == '\\' || output_.back() == '/')) output_.pop_back();
+    boardCurrent_.fill(-1);
+}
+
+TCompiler::~TCompiler() = default;
+
+void TCompiler::Report() {
+    if (OnProgress) OnProgress(*this);
+}
+
+void TCompiler::SetStep(const std::string& text, int max, int position) {
+    progress_.stepText = text;
+    progress_.stepMax = max;
+    progress_.stepPosition = position;
+    Report();
+}
+
+void TCompiler::StepAdvance(int by) {
+    progress_.stepPosition += by;
+    Report();
+}
+
+void TCompiler::AddMissingFile(const std::string& path) {
+    auto it = std::lower_bound(missing_.begin(), missing_.end(), path);
+    if (it == missing_.end() || *it != path) missing_.insert(it, path);
+}
+
+std::string TCompiler::MissingFilesReport(const std::vector<std::string>& files) {
+    std::string text = "Не найдены файлы:\r\n";
+    for (size_t i = 0; i < files.size() && i < size_t(kMaxReportedMissing); ++i)
+        text += Cp1251ToUtf8(files[i]) + "\r\n";
+    if (files.size() > size_t(kMaxReportedMissing)) text += "...";
+    return text;
+}
+
+std::string TCompiler::OutPath(const std::string& relative) const { return JoinPath(output_, relative); }
+
+void TCompiler::MakeFolder(const std::string& storedFolder) {
+    const fs::path p = NativePath(storedFolder);
+    std::error_code ec;
+    if (p.empty()) throw TError("Не удалось создать папку " + Cp1251ToUtf8(storedFolder));
+    fs::create_directories(p, ec);
+    if (ec || !fs::is_directory(p))
+        throw TError("Не удалось создать папку " + Cp1251ToUtf8(storedFolder) + (ec ? ": " + ec.message() : ""));
+}
+
+std::unique_ptr<TRoute> TCompiler::LoadRoute(const std::string& path, bool withStops) {
+    auto route = std::make_unique<TRoute>();
+    if (route->Load(NativePath(path), withStops ? ctx_.stops : nullptr, ctx_.reporter) != TRouteLoad::Ok)
+        throw TError("Не удалось открыть маршрут " + Cp1251ToUtf8(path));
+    return route;
+}
+
+void TCompiler::Compile(uint8_t deviceType) {
+    struct TReleaseMissing {
+        TCompiler& c;
+        bool done = false;
+        ~TReleaseMissing() {
+            if (!done) c.missing_.clear();
+        }
+    } release{*this};
+    if (ctx_.encoder.resetUsedFonts) ctx_.encoder.resetUsedFonts();
+    missing_.clear();
+    deviceType_ = deviceType;
+    switch (deviceType) {
+        case 0: CompileSingleFolder(); break;
+        case 2:
+        case 21:
+        case 22: CompileFullSet(false); break;
+        case 20: CompileFullSet(true); break;
+        case 3: CompileSecondTarget(); break;
+        case 7: CompileEventLists(); break;
+        default: break;
+    }
+    WriteStopScriptImages();
+    if (!missing_.empty()) ctx_.reporter.Error(MissingFilesReport(missing_));
+    release.done = true;  // kept for the caller's own use (tests, the command line's summary)
+}
+
+void TCompiler::FillMessageList() {
+    messageList_.clear();
+    for (const std::string& m : project_.Messages()) {
+        const auto element = TMessageElement::Parse(m);
+        if (!element) {
+            messageList_.push_back(m);
+            continue;
+        }
+        const TMessageElement* known = ctx_.messages ? ctx_.messages->Find(element->GUID) : nullptr;
+        messageList_.push_back(known ? known->Text : element->Text);
+    }
+}
+
+void TCompiler::CompileFullSet(bool boardChangesOnly) {
+    const DeviceProfile& p = ctx_.profile;
+    const TSetup& s = ctx_.setup;
+    const bool display = p.UseDisplay || p.Server;
+    if (display && project_.GroupCount() > 255)
+        throw TError("В проекте слишком много групп (" + std::to_string(project_.GroupCount()) +
+                     " > 255): файл data.nfo может указать не более 255");
+
+    SetStep("Анализ звуковых файлов", 10000, 0);
+    sounds_ = std::make_unique<TCompilerSoundList>(s.WorkDir, display, "mp3");
+    if (display) {
+        sounds_->OnProgress = [this](int pos) {
+            progress_.stepPosition = pos;
+            Report();
+        };
+        sounds_->Scan();
+        sounds_->OnProgress = nullptr;
+    }
+    if (p.UseVideo) {
+        SetStep("Анализ видео файлов", 10000, 0);
+        videos_ = std::make_unique<TCompilerVideoList>(s.ExpandPath(s.VideoDir));
+        videos_->OnProgress = [this](int pos) {
+            progress_.stepPosition = pos;
+            Report();
+        };
+        videos_->Scan();
+        videos_->OnProgress = nullptr;
+    }
+
+    progress_.routesTotal = 0;
+    for (int g = 0; g < project_.GroupCount(); ++g) progress_.routesTotal += project_.Group(g).Count();
+    progress_.routesDone = 0;
+    if (p.UseDisplay) FillMessageList();
+
+    std::string groupRecords;
+    for (int g = 0; g < project_.GroupCount(); ++g) groupRecords += CompileGroup(g, boardChangesOnly);
+
+    if (ctx_.encoder.writeUnusedFonts) ctx_.encoder.writeUnusedFonts();
+
+    const std::string zolvasys = OutPath("ZOLVASYS");
+    MakeFolder(zolvasys);
+    smart_.WriteText(JoinPath(zolvasys, "Groups.inf"), groupRecords);
+    const std::string fontsDat = FontsDatBlock(ctx_.fonts);
+    smart_.WriteText(JoinPath(zolvasys, "Fonts.dat"), fontsDat);
+    smart_.WriteText(JoinPath(zolvasys, "Fonts16.dat"), FramedBlock(BuildFontImage(ctx_.fonts, true)));
+    smart_.WriteText(JoinPath(zolvasys, "Brigh.dat"), FramedBlock(BuildBrightnessImage(s.BrightnessTab)));
+    CopyServiceFiles();
+    if (display) {
+        smart_.SwitchTo(zolvasys);
+        smart_.Pack(!p.Server);
+        messageList_.clear();
+    }
+
+    const std::string soundsDir = OutPath("Sounds");
+    MakeFolder(soundsDir);
+    SetStep("Копирование звуковых файлов", int(sounds_->Files().size()), 0);
+    sounds_->OnFileCopied = [this] { StepAdvance(); };
+    for (const std::string& gone : sounds_->CopyAll(smart_, soundsDir)) AddMissingFile(gone);
+    sounds_->OnFileCopied = nullptr;
+
+    if (display) {
+        WriteDataNfo();
+        smart_.SaveManifest();
+    }
+    if (p.UseVideo) {
+        const std::string videoDir = OutPath("Video");
+        MakeFolder(videoDir);
+        SetStep("Копирование видеофайлов", int(videos_->Files().size()), 0);
+        videos_->OnFileCopied = [this] { StepAdvance(); };
+        videos_->CopyAll(smart_, videoDir);
+        videos_->OnFileCopied = nullptr;
+        CompileSlides();
+    }
+    // The closing sound of the service menu comes with the program.
+    const std::string closeSound = JoinPath(s.ProgramDir, "close_d.mp3");
+    if (FileExists(closeSound)) {
+        std::error_code ec;
+        fs::copy_file(NativePath(closeSound), NativePath(JoinPath(soundsDir, "close_d.mp3")),
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) throw TError("Не удалось скопировать файл close_d.mp3: " + ec.message());
+    }
+    CompileCalendar();
+}
+
+void TCompiler::CopyServiceFiles() {
+    const std::string zolvasys = OutPath("ZOLVASYS");
+    for (const auto& [from, to] : {std::pair{"info.isp", "Info.isp"}, std::pair{"imon.isp", "Imon.isp"}}) {
+        const std::string source = JoinPath(ctx_.setup.ProgramDir, from);
+        if (FileExists(source)) smart_.CopyFile(source, JoinPath(zolvasys, to));
+    }
+}
+
+void TCompiler::WriteDataNfo() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    std::string bytes;
+    for (int v : {lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_wday, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, ms})
+        AppendIntBytes(bytes, uint32_t(v), 2, true);
+    bytes += char(project_.GroupCount() & 0xFF);
+    bytes += char(calendar_ ? 1 : 0);
+    WriteFileAtomic(NativePath(OutPath("data.nfo")), bytes);
+}
+
+void TCompiler::CompileSlides() {
+    const TSetup& s = ctx_.setup;
+    if (s.ImagesDir.empty()) return;
+    const std::string slides = s.ExpandPath(s.ImagesDir);
+    std::vector<std::string> files;
+    ListFolder(slides, &files, nullptr);
+    smart_.SwitchTo(slides);
+    SetStep("Сканирование видео-файлов", int(files.size()), 0);
+    for (const std::string& f : files) {
+        smart_.Register(f);
+        StepAdvance();
+    }
+    smart_.SaveManifest();
+    SetStep("Упаковка слайдов", 1, 0);
+    smart_.PackTo(OutPath("Images.itr"));
+    StepAdvance();
+}
+
+void TCompiler::CompileCalendar() {
+    if (!calendar_ || calendar_->DaysWithFiles() == 0) return;
+    const std::string folder = OutPath("Calendar");
+    MakeFolder(folder);
+    SetStep("Копирование файлов расписания", 10000, 0);
+    const int days = calendar_->DaysWithFiles();
+    int written = 0;
+    calendar_->Reset();
+    while (calendar_->Next()) {
+        const std::string file =
+            JoinPath(folder, ZeroPadded(calendar_->CurrentDay(), 2) + ZeroPadded(calendar_->CurrentMonth(), 2));
+        calendar_->WriteCurrentSound(NativePath(file), ctx_.setup.WorkDir);
+        smart_.Register(file);
+        ++written;
+        progress_.stepPosition = int(int64_t(written) * 10000 / days);
+        Report();
+    }
+    if (ctx_.profile.UseDisplay || ctx_.profile.Server) smart_.SaveManifest();
+}
+
+std::string TCompiler::CompileGroup(int groupIndex, bool boardChangesOnly) {
+    const TProjectGroup& group = project_.Group(groupIndex);
+    const std::string folder = OutPath(ZeroPadded(groupIndex + 1, 3));
+    MakeFolder(folder);
+    std::string routeRecords;
+    for (int i = 0; i < group.Count(); ++i) {
+        ++progress_.routesDone;
+        SetStep("Открытие", 100, 0);
+        routeRecords += CompileRoute(folder, group, i, boardChangesOnly);
+    }
+    smart_.WriteText(JoinPath(folder, "Routes.inf"), routeRecords);
+    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
+        smart_.SwitchTo(folder);
+        smart_.SaveManifest();
+    }
+    return GroupRecord(groupIndex, group.Name());
+}
+
+std::string TCompiler::CompileRoute(const std::string& groupFolder, const TProjectGroup& group, int position,
+                                    bool boardChangesOnly) {
+    const std::string folder = JoinPath(groupFolder, ZeroPadded(position, 3));
+    MakeFolder(folder);
+    std::unique_ptr<TRoute> route = LoadRoute(group.Item(position).Path(), true);
+    SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+    boardBase_.fill(0);
+    std::string dirRecords;
+    for (int p = 0; p < kPassages; ++p) dirRecords += CompileDirection(*route, p, boardChangesOnly, folder);
+    FinishRoute(*route, folder, dirRecords);
+    const std::string record = RouteRecord(position, route->Number(), route->Name(), route->Color0(),
+                                           route->Color1(), ctx_.profile.UseSofits);
+    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
+        smart_.SwitchTo(folder);
+        smart_.Pack(!ctx_.profile.Server);
+    }
+    return record;
+}
+
+void TCompiler::CompileSingleFolder() {
+    progress_.routesTotal = 0;
+    for (int g = 0; g < project_.GroupCount(); ++g) progress_.routesTotal += project_.Group(g).Count();
+    progress_.routesDone = 0;
+    for (int g = 0; g < project_.GroupCount(); ++g) {
+        const TProjectGroup& group = project_.Group(g);
+        for (int i = 0; i < group.Count(); ++i) {
+            ++progress_.routesDone;
+            SetStep("Открытие", 100, 0);
+            std::unique_ptr<TRoute> route = LoadRoute(group.Item(i).Path(), false);
+            SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+            for (int p = 0; p < kPassages; ++p)
+                if (route->StopCount(p) > 0) CompileSingleFolderDirection(*route, p);
+        }
+    }
+    smart_.WriteText(OutPath("Fonts.dat"), FramedBlock(BuildFontImage(ctx_.fonts, false)));
+    smart_.WriteText(OutPath("Brigh.dat"), FramedBlock(BuildBrightnessImage(ctx_.setup.BrightnessTab)));
+}
+
+void TCompiler::WriteStopScriptImages() {
+    if (!ctx_.profile.UseStopScript) return;
+    const std::string script = ctx_.setup.StopScriptPath;
+    if (script.empty() || !FileExists(script)) return;
+    if (!ctx_.encoder.encodeStopPrograms) {
+        ctx_.reporter.Warning("Образы сценария остановки (ZOLVASYS\\n.dat) не записаны: кодировщик программ "
+                              "табло в этой сборке недоступен");
+        return;
+    }
+    const TStopPrograms programs = ctx_.encoder.encodeStopPrograms(ReadFileBytes(NativePath(script)));
+    for (int slot = 0; slot < kBoardCount; ++slot) {
+        if (programs[0][slot].empty()) continue;
+        smart_.WriteText(OutPath("ZOLVASYS\\" + std::to_string(slot) + ".dat"), FramedBlock(programs[0][slot]));
+    }
+}
+
+// ---- Hooks of the route compiler ----
+
+std::string TCompiler::CompileDirection(TRoute& route, int p, bool, const std::string&) {
+    if (route.StopCount(p) == 0) return {};
+    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                 ": компиляция остановок маршрута в этой сборке ещё недоступна");
+}
+
+void TCompiler::FinishRoute(TRoute&, const std::string& routeFolder, const std::string& dirRecords) {
+    smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
+}
+
+void TCompiler::CompileSingleFolderDirection(TRoute& route, int) {
+    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                 ": компиляция для контроллера типа 0 в этой сборке ещё недоступна");
+}
+
+void TCompiler::CompileSecondTarget() {
+    throw TError("Компиляция для контроллера типа 3 в этой сборке ещё недоступна");
+}
+
+void TCompiler::CompileEventLists() {
+    throw TError("Компиляция для контроллера типа 7 в этой сборке ещё недоступна");
+}
+
+}  // namespace tablo

@@ -1,0 +1,162 @@
+#pragma once
+// The compile driver: turns the open project (its groups of route files), the stop database, the
+// settings, the font library and the device profile into the file set that the on-board controller
+// reads from a flash disk, for the controller generation that the profile's Device value selects:
+//   0 single-folder table set; 2, 20, 21, 22 the full set; 3 the second target; 7 the panels' event
+//   lists; any other value only the stop-script images and the missing-files report.
+// Every output path is built under the output folder (stored form). Errors end the compilation with a
+// TError; whatever was written stays.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DeviceProfile.h"
+
+namespace tablo {
+
+class TBusStopsDB;
+class TCalendar;
+class TCompilerSoundList;
+class TCompilerVideoList;
+class TFontsLib;
+class TMessageDB;
+class TProject;
+class TProjectGroup;
+class TReporter;
+class TRoute;
+class TSetup;
+class TSmartDir;
+
+// Board programs of one stop: [event 0..2][board slot 0..7]; an empty string is no program.
+using TStopPrograms = std::array<std::array<std::string, kBoardCount>, 3>;
+
+// The board-program encoder as the compiler uses it. Until the encoder is linked in, the members stay
+// empty: the compiler then refuses the work that needs it with a clear message.
+struct TCompilerEncoder {
+    std::function<void()> resetUsedFonts;    // fonts 0..6 used, all others not
+    std::function<void()> writeUnusedFonts;  // unusedFonts.txt of the fonts no program used
+    std::function<TStopPrograms(const std::string& scriptText)> encodeStopPrograms;
+};
+
+// What a compilation works with; everything is owned by the caller and outlives the compiler.
+struct TCompilerContext {
+    const DeviceProfile& profile;
+    const TSetup& setup;
+    TBusStopsDB* stops = nullptr;            // routes are loaded with it
+    const TMessageDB* messages = nullptr;    // texts of the messages chosen by GUID
+    const TFontsLib& fonts;
+    TReporter& reporter;                     // the missing-files report and warnings
+    TCompilerEncoder encoder;
+};
+
+struct TCompilerProgress {
+    int routesTotal = 0;
+    int routesDone = 0;
+    int stepPosition = 0;
+    std::string stepText;  // UTF-8, for display
+    int stepMax = 0;
+};
+
+class TCompiler {
+public:
+    TCompiler(TCompilerContext context, const TProject& project, std::string outputFolder, TSmartDir& smartDir);
+    virtual ~TCompiler();
+    TCompiler(const TCompiler&) = delete;
+    TCompiler& operator=(const TCompiler&) = delete;
+
+    // Called after every change of the progress values worth showing.
+    std::function<void(const TCompiler&)> OnProgress;
+    // The schedule calendar (UseCalendar), or null.
+    void SetCalendar(TCalendar* calendar) { calendar_ = calendar; }
+
+    // Runs the whole compilation for a device type. Raises TError with the system's message.
+    void Compile(uint8_t deviceType);
+
+    const TCompilerProgress& Progress() const { return progress_; }
+    // Sound files that a playlist names but that cannot be found, sorted, without duplicates.
+    const std::vector<std::string>& MissingFiles() const { return missing_; }
+    void AddMissingFile(const std::string& path);
+    // The text of the missing-files report: "Не найдены файлы:\r\n", the first sixteen names each
+    // followed by "\r\n", and "..." after the sixteenth when there are more (UTF-8).
+    static std::string MissingFilesReport(const std::vector<std::string>& files);
+
+    const std::string& OutputFolder() const { return output_; }
+    uint8_t DeviceType() const { return deviceType_; }
+
+protected:
+    // The full set (device types 2, 20, 21, 22).
+    void CompileFullSet(bool boardChangesOnly);
+    // The single-folder set (device type 0).
+    void CompileSingleFolder();
+    // Creates the group folder NNN, compiles its routes, writes Routes.inf; returns the Groups.inf record.
+    std::string CompileGroup(int groupIndex, bool boardChangesOnly);
+    // Creates the route folder NNN\MMM, loads the route, compiles its directions and packs the folder
+    // (UseDisplay or Server); returns the Routes.inf record.
+    std::string CompileRoute(const std::string& groupFolder, const TProjectGroup& group, int position,
+                             bool boardChangesOnly);
+
+    // ---- Hooks of the route compiler (route tables and event lists, next stage) ----
+    // Compiles direction p of a loaded route into the route folder (Dir.inf record returned; the
+    // direction's event files, board programs, zone triggers and name lists are written). Device types
+    // 2, 20, 22 use the board-program variant, 21 the stop-information variant.
+    virtual std::string CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder);
+    // Writes what the route adds after its directions: the board tables of device type 22, the route's
+    // messages (Messages.txt) and video playlist (Global.pls), and Dir.inf.
+    virtual void FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords);
+    // Device type 0: the .tab files of direction p.
+    virtual void CompileSingleFolderDirection(TRoute& route, int p);
+    // Device type 3: the second target generator.
+    virtual void CompileSecondTarget();
+    // Device type 7: the panels' event lists (first group only) and Fonts.evt.
+    virtual void CompileEventLists();
+
+    // Progress helpers.
+    void Report();
+    void SetStep(const std::string& text, int max, int position = 0);
+    void StepAdvance(int by = 1);
+
+    // Paths under the output folder.
+    std::string OutPath(const std::string& relative) const;
+    static void MakeFolder(const std::string& storedFolder);
+    // Loads a route file (full stored path) or raises TError naming it.
+    std::unique_ptr<TRoute> LoadRoute(const std::string& path, bool withStops);
+
+    void WriteStopScriptImages();
+    void CopyServiceFiles();
+    void WriteDataNfo();
+    void CompileSlides();
+    void CompileCalendar();
+    void FillMessageList();
+
+    TCompilerContext ctx_;
+    const TProject& project_;
+    std::string output_;
+    TSmartDir& smart_;
+    TCalendar* calendar_ = nullptr;
+    uint8_t deviceType_ = 2;
+    TCompilerProgress progress_;
+    std::vector<std::string> missing_;
+    std::unique_ptr<TCompilerSoundList> sounds_;
+    std::unique_ptr<TCompilerVideoList> videos_;
+    std::vector<std::string> messageList_;
+    // The board programs of the direction being compiled, their current index and (device type 22)
+    // the number of programs of the route's earlier directions.
+    std::array<std::vector<std::string>, kBoardCount> boardLists_;
+    std::array<int, kBoardCount> boardCurrent_{};
+    std::array<int, kBoardCount> boardBase_{};
+};
+
+// The question asked before compiling into an output folder that holds files or folders (UTF-8), or an
+// empty text when the folder is empty: "Папка … содержит файлы (n) и папки (m). Вы уверены, …".
+std::string OutputFolderQuestion(const std::filesystem::path& dir);
+
+// The 32-byte records of Groups.inf and Routes.inf.
+std::string GroupRecord(int groupIndex, const std::string& name);
+std::string RouteRecord(int position, const std::string& number, const std::string& name, uint8_t color0,
+                        uint8_t color1, int useSofits);
+
+}  // namespace tablo

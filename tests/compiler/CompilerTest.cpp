@@ -1,0 +1,221 @@
+// The compile driver on projects without routes: the ZOLVASYS images, the Sounds folder, data.nfo, the
+// ZOLVASYS archive, the font-size limit, the records, the missing-files report, calendar day files.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "compiler/Archive.h"
+#include "compiler/Compiler.h"
+#include "compiler/FontImage.h"
+#include "compiler/FramedBlock.h"
+#include "compiler/SmartDir.h"
+#include "core/Project.h"
+#include "core/Reporter.h"
+#include "core/Setup.h"
+#include "fonts/FontsLib.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/Calendar.h"
+
+namespace tablo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TMyFont Font(int width, int height, int glyphs) {
+    TMyFont f(width, height);
+    for (int i = 0; i < glyphs; ++i) f.AddChar(uint8_t(0x20 + i % 200), i >= 200);
+    return f;
+}
+
+class CompilerTest : public ::testing::Test {
+protected:
+    CompilerTest() : setup(profile, StoredPath(prog.path()), reporter) {
+        fs::create_directories(prog / "WorkDir");
+        fs::create_directories(prog / "out");
+        setup.SetWorkDir(StoredPath(prog / "WorkDir"));
+        for (int i = 0; i < 16; ++i) setup.BrightnessTab.Light[i] = uint8_t(i);
+        TMyFont f = Font(8, 8, 2);
+        f.CharAt(0).bitmap = {0x01, 0x03, 0, 0, 0, 0, 0, 0x80};
+        fonts->AddFont(std::move(f));
+    }
+    void Compile(uint8_t device) {
+        TCompiler c({profile, setup, nullptr, nullptr, *fonts, reporter, {}}, project, out, smart);
+        c.OnProgress = [this](const TCompiler& cc) { steps.push_back(cc.Progress().stepText); };
+        c.SetCalendar(calendar);
+        c.Compile(device);
+    }
+
+    TempDir prog;
+    DeviceProfile profile;
+    TCollectingReporter reporter;
+    TSetup setup;
+    std::unique_ptr<TFontsLib> fonts = std::make_unique<TFontsLib>();
+    TProject project;
+    TSmartDir smart;
+    TCalendar* calendar = nullptr;
+    std::string out = StoredPath(prog / "out");
+    std::vector<std::string> steps;
+};
+
+TEST_F(CompilerTest, EmptyProjectWithDisplayWritesImagesArchiveAndStamp) {
+    profile.UseDisplay = true;
+    WriteFile(prog / "info.isp", "service");
+    WriteFile(prog / "close_d.mp3", "close");
+    WriteFile(prog / "WorkDir" / "sub" / "a.mp3", "sound");
+    Compile(2);
+    const fs::path o = prog / "out";
+    const std::string fontsDat = ReadFile(o / "ZOLVASYS" / "Fonts.dat");
+    EXPECT_EQ(fontsDat, FramedBlock(BuildFontImage(*fonts, false)));
+    EXPECT_EQ(fontsDat.substr(0, 5), std::string("\x1A\x00\x17\x00\x00", 5));
+    EXPECT_EQ(ReadFile(o / "ZOLVASYS" / "Brigh.dat"), FramedBlock(BuildBrightnessImage(setup.BrightnessTab)));
+    EXPECT_TRUE(fs::exists(o / "ZOLVASYS" / "Fonts16.dat"));
+    EXPECT_EQ(ReadFile(o / "ZOLVASYS" / "Info.isp"), "service");
+    EXPECT_FALSE(fs::exists(o / "ZOLVASYS" / "Groups.inf"));
+    EXPECT_FALSE(fs::exists(o / "ZOLVASYS" / ".nfo"));
+    // With a display every sound of the work folder is copied, besides the program's closing sound.
+    std::vector<std::string> sounds;
+    for (const auto& e : fs::directory_iterator(o / "Sounds")) sounds.push_back(e.path().filename().string());
+    std::sort(sounds.begin(), sounds.end());
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[0], ".nfo");
+    EXPECT_EQ(sounds[1], "a___" + sounds[1].substr(4, 4) + ".mp3");
+    EXPECT_EQ(sounds[2], "close_d.mp3");
+    EXPECT_TRUE(fs::exists(prog / "WorkDir" / "Sounds.inf"));
+
+    const std::string nfo = ReadFile(o / "data.nfo");
+    ASSERT_EQ(nfo.size(), 18u);
+    EXPECT_EQ(nfo[16], 0);  // no group
+    EXPECT_EQ(nfo[17], 0);  // no calendar
+    const int year = uint8_t(nfo[0]) | uint8_t(nfo[1]) << 8;
+    EXPECT_GE(year, 2020);
+
+    const auto entries = ReadArchive(ReadFile(o / "ZOLVASYS.lzw"), true, "ZOLVASYS.lzw");
+    ASSERT_EQ(entries.size(), 4u);
+    for (const auto& e : entries) EXPECT_EQ(e.data, ReadFile(o / "ZOLVASYS" / Cp1251ToUtf8(e.name))) << e.name;
+    EXPECT_NE(ReadFile(o / ".nfo").find("ZOLVASYS.lzw"), std::string::npos);
+    EXPECT_TRUE(reporter.entries.empty());
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Копирование звуковых файлов"), steps.end());
+
+    // A second compilation into the same folder copies no unchanged sound. ZOLVASYS keeps no manifest
+    // of its own (it is packed), so its four files and the archive are written again. Server packs
+    // stored.
+    const int written = smart.FilesWritten();
+    profile.Server = true;
+    Compile(2);
+    EXPECT_TRUE(fs::exists(o / "ZOLVASYS.pak"));
+    EXPECT_EQ(smart.FilesWritten() - written, 5);
+}
+
+TEST_F(CompilerTest, WithoutDisplayNoArchiveNoStampNoSoundsManifest) {
+    Compile(20);
+    const fs::path o = prog / "out";
+    EXPECT_TRUE(fs::exists(o / "ZOLVASYS" / "Fonts.dat"));
+    EXPECT_FALSE(fs::exists(o / "ZOLVASYS.lzw"));
+    EXPECT_FALSE(fs::exists(o / "data.nfo"));
+    EXPECT_TRUE(fs::is_empty(o / "Sounds"));
+    EXPECT_FALSE(fs::exists(o / "ZOLVASYS" / ".nfo"));
+}
+
+TEST_F(CompilerTest, FontImageLimitIsThirtyThousandFramedBytes) {
+    project.AddGroup(Cp("Группа"));
+    // Framed length = 4 + 3 + 14 + 8 * glyphs8x8 + width * glyphs.
+    fonts = std::make_unique<TFontsLib>();
+    fonts->AddFont(Font(8, 8, 255));
+    fonts->AddFont(Font(201, 8, 139));
+    EXPECT_EQ(FontsDatBlock(*fonts).size(), 30000u);
+    Compile(2);
+    EXPECT_TRUE(fs::exists(prog / "out" / "ZOLVASYS" / "Fonts.dat"));
+
+    TempDir other;
+    out = StoredPath(other.path());
+    fonts = std::make_unique<TFontsLib>();
+    fonts->AddFont(Font(8, 8, 254));
+    fonts->AddFont(Font(204, 8, 137));
+    try {
+        Compile(2);
+        FAIL() << "no error";
+    } catch (const TError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Размер шрифтов превышает допустимый (30001 > 30000). Только шрифты 0-6", 0), 0u)
+            << e.what();
+    }
+    EXPECT_TRUE(fs::is_directory(other / "001"));
+    EXPECT_FALSE(fs::exists(other / "ZOLVASYS" / "Fonts.dat"));
+}
+
+TEST_F(CompilerTest, TooManyGroupsForDataNfoIsAnError) {
+    profile.UseDisplay = true;
+    for (int i = 0; i < 256; ++i) project.AddGroup("g" + std::to_string(i));
+    EXPECT_THROW(Compile(2), TError);
+    EXPECT_FALSE(fs::exists(prog / "out" / "001"));
+}
+
+TEST_F(CompilerTest, OtherDeviceTypesRunNoGeneration) {
+    Compile(9);
+    EXPECT_TRUE(fs::is_empty(prog / "out"));
+    Compile(0);  // the single-folder set: images at the root
+    EXPECT_TRUE(fs::exists(prog / "out" / "Fonts.dat"));
+    EXPECT_TRUE(fs::exists(prog / "out" / "Brigh.dat"));
+}
+
+TEST_F(CompilerTest, CalendarDaysAreNamedDayFirst) {
+    WriteFile(prog / "WorkDir" / "a.mp3", "AA");
+    WriteFile(prog / "WorkDir" / "b.mp3", "BB");
+    TCalendar cal;
+    const std::vector<std::string> files = {JoinPath(setup.WorkDir, "a.mp3"), JoinPath(setup.WorkDir, "b.mp3"),
+                                            JoinPath(setup.WorkDir, "gone.mp3")};
+    cal.Set(3, 5, &files);
+    calendar = &cal;
+    profile.UseDisplay = true;
+    Compile(2);
+    EXPECT_EQ(ReadFile(prog / "out" / "Calendar" / "0503"), "AABB");
+    EXPECT_TRUE(fs::exists(prog / "out" / "Calendar" / ".nfo"));
+    EXPECT_EQ(ReadFile(prog / "out" / "data.nfo")[17], 1);
+}
+
+TEST(CompilerRecords, GroupAndRouteRecords) {
+    const std::string g = GroupRecord(0, Cp("Городские маршруты"));
+    EXPECT_EQ(g, "001" + Cp("Городские маршру") + "\r" + std::string(12, '\0'));
+    const std::string r = RouteRecord(2, "12", Cp("Вокзал"), 1, 4, 0);
+    EXPECT_EQ(r, "002" + Cp("12-Вокзал           ") + " \r" + std::string("\x01\x04", 2) + std::string(5, '\0'));
+    // Sofit colour codes are swapped and mapped: 1 → 0x08, 4 → 0x10.
+    EXPECT_EQ(RouteRecord(2, "12", "x", 1, 4, 2).substr(25, 2), std::string("\x10\x08", 2));
+    EXPECT_THROW(RouteRecord(0, "1", "x", 6, 0, 2), TError);
+    // Number and name are cut to 20 characters.
+    EXPECT_EQ(RouteRecord(0, "1234567890", "ABCDEFGHIJK", 0, 0, 0).substr(3, 20), "1234567890-ABCDEFGHI");
+}
+
+TEST(CompilerReport, SixteenNamesThenDots) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i) files.push_back("f" + std::to_string(i + 10));
+    std::string expected = "Не найдены файлы:\r\n";
+    for (const auto& f : files) expected += f + "\r\n";
+    EXPECT_EQ(TCompiler::MissingFilesReport(files), expected);
+    files.push_back("f99");
+    EXPECT_EQ(TCompiler::MissingFilesReport(files), expected + "...");
+}
+
+}  // namespace
+}  // namespace tablo
+
+namespace tablo {
+namespace {
+
+TEST(CompilerQuestion, NamesFilesAndFolders) {
+    test::TempDir d;
+    EXPECT_EQ(OutputFolderQuestion(d.path()), "");
+    std::filesystem::create_directories(d / "a");
+    std::filesystem::create_directories(d / "b");
+    // Only folders: two blanks follow the word "содержит".
+    EXPECT_EQ(OutputFolderQuestion(d.path()),
+              "Папка " + d.path().string() + " содержит  папки (2). Вы уверены, что хотите использовать данную папку?");
+    test::WriteFile(d / "x", "");
+    EXPECT_EQ(OutputFolderQuestion(d.path()), "Папка " + d.path().string() +
+                                                  " содержит файлы (1) и папки (2). Вы уверены, что хотите использовать данную папку?");
+}
+
+}  // namespace
+}  // namespace tablo
