@@ -251,6 +251,12 @@ void TBusStopsDB::Delete(int index) {
     list_.erase(list_.begin() + index);
 }
 
+void TBusStopsDB::Sort() {
+    std::stable_sort(list_.begin(), list_.end(), [](const auto& a, const auto& b) {
+        return TBusStopDescription::CompareByName(*a, *b) < 0;
+    });
+}
+
 void TBusStopsDB::Clear() { list_.clear(); }
 
 int TBusStopsDB::FindBySoundFile(std::string_view path) const {

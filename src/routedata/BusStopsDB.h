@@ -59,6 +59,9 @@ public:
     int Add(TBusStopDescriptionPtr desc);
     // Takes the description out of the list (routes holding it keep their own reference).
     void Delete(int index);
+    // Puts the list in name order again after a description's Name[0] was changed in place (the stop
+    // editor); Add relies on the order.
+    void Sort();
     void Clear();
 
     // -1 when none.

@@ -134,6 +134,13 @@ TEST(BusStopsDB, SortedByNameAndNamesThatDifferInCaseMerge) {
     EXPECT_EQ(db.LastID(), 2);
     EXPECT_EQ(db.FindByName(Cp("вокзал")), 2);
     EXPECT_EQ(db.FindByKey(vokzal->id), 2);
+
+    // A name changed in place by the stop editor: the list is put in order again.
+    db.Get(0)->Name.Set(0, Cp("Яблоня"));
+    db.Sort();
+    EXPECT_EQ(db.Get(2)->Name.Get(0), Cp("Яблоня"));
+    EXPECT_EQ(db.Add(Stop("Аптека")), 0);
+    EXPECT_EQ(db.Count(), 4);
 }
 
 TEST(BusStopsDB, KeysComeFromLastId) {
