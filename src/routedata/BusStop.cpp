@@ -259,12 +259,16 @@ void TBusStop::WriteXml(TXmlNode& parent) const {
     TXmlNode script = el.AppendChild("Script");
     if (!Script.empty()) {
         // A text that is not a well-formed document is kept as text rather than dropped.
+        bool written = false;
         try {
             const TXmlDocument doc = TXmlDocument::ParseCp1251(Script);
-            script.AppendCopy(doc.Root());
+            if (const TXmlNode root = doc.Root()) {
+                script.AppendCopy(root);
+                written = true;
+            }
         } catch (const TError&) {
-            script.SetText(Script);
         }
+        if (!written) script.SetText(Script);
     }
     if (const TBusStopCoord* p = ChosenPoint(); p && p->longitude != kNoCoord) {
         TXmlNode coord = el.AppendChild("Coord");
