@@ -120,3 +120,16 @@ TEST_F(ScriptFolder, CheckReadsScriptFiles) {
     EXPECT_NE(r.out.find(cut + ": "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(cut + ": ok"), std::string::npos) << r.out;
 }
+
+TEST(DemoStopScript, ChecksCleanWithTheStarterFonts) {
+    test::TempDir dir;
+    const auto program = dir / "demo";
+    test::CopyTree(test::SourceDataDir() / "demo", program);
+    const std::string file = (program / "WorkDir" / "stop.prg").string();
+    const auto r = RunProgram(TABLO_EXE, {"check", file, "--program-dir", program.string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, file + ": ok\n");
+    const auto s = RunProgram(TABLO_EXE, {"script", "show", file, "--program-dir", program.string()});
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("Табло: 3 (Салонное табло)"), std::string::npos) << s.out;
+}
