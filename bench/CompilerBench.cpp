@@ -142,7 +142,7 @@ struct TCompileBench {
     void Compile(const fs::path& out) {
         fs::create_directories(out);
         TSmartDir smart;
-        TCompiler c({profile, setup, nullptr, nullptr, fonts, NullReporter(), {}}, project, StoredPath(out), smart);
+        TCompiler c({profile, setup, nullptr, nullptr, fonts, NullReporter(), nullptr}, project, StoredPath(out), smart);
         c.Compile(2);
     }
 };

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "scripts/Encoder.h"
 
 namespace tablo::cli {
 namespace {
@@ -76,7 +77,8 @@ int RunCompile(const TArgs& args) {
     const std::string question = OutputFolderQuestion(out);
     if (!question.empty() && !reporter.Ask(question)) throw TError("Компиляция отменена: папка вывода не пуста");
 
-    TCompilerContext context{profile, setup, &app->Stops(), &app->Messages(), app->Fonts(), reporter, {}};
+    TProgramEncoder encoder(profile, app->Fonts(), app->EffectSpeeds(), reporter);
+    TCompilerContext context{profile, setup, &app->Stops(), &app->Messages(), app->Fonts(), reporter, &encoder};
     TCompiler compiler(std::move(context), project, StoredPath(out), TSmartDir::Instance());
     compiler.SetCalendar(calendar.get());
     TProgressPrinter progress;

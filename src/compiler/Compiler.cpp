@@ -25,6 +25,7 @@
 #include "routedata/Route.h"
 #include "routedata/StringFuncs.h"
 #include "scripts/BoardText.h"
+#include "scripts/Encoder.h"
 
 namespace tablo {
 
@@ -146,7 +147,7 @@ void TCompiler::Compile(uint8_t deviceType) {
             if (!done) c.missing_.clear();
         }
     } release{*this};
-    if (ctx_.encoder.resetUsedFonts) ctx_.encoder.resetUsedFonts();
+    if (ctx_.encoder) ctx_.encoder->ResetUsedFonts();
     missing_.clear();
     deviceType_ = deviceType;
     switch (deviceType) {
@@ -214,7 +215,7 @@ void TCompiler::CompileFullSet(bool boardChangesOnly) {
     std::string groupRecords;
     for (int g = 0; g < project_.GroupCount(); ++g) groupRecords += CompileGroup(g, boardChangesOnly);
 
-    if (ctx_.encoder.writeUnusedFonts) ctx_.encoder.writeUnusedFonts();
+    if (ctx_.encoder) ctx_.encoder->WriteUnusedFonts(NativePath(ctx_.setup.ProgramDir));
 
     const std::string zolvasys = OutPath("ZOLVASYS");
     MakeFolder(zolvasys);
@@ -381,15 +382,13 @@ void TCompiler::WriteStopScriptImages() {
     if (!ctx_.profile.UseStopScript) return;
     const std::string script = ctx_.setup.StopScriptPath;
     if (script.empty() || !FileExists(script)) return;
-    if (!ctx_.encoder.encodeStopPrograms) {
-        ctx_.reporter.Warning("Образы сценария остановки (ZOLVASYS\\n.dat) не записаны: кодировщик программ "
-                              "табло в этой сборке недоступен");
-        return;
-    }
-    const TStopPrograms programs = ctx_.encoder.encodeStopPrograms(ReadFileBytes(NativePath(script)));
+    if (!ctx_.encoder) throw TError("Образы сценария остановки не записаны: нет кодировщика программ табло");
+    const TTabProgs programs =
+        ctx_.encoder->EncodeStopPrograms(Utf8ToCp1251(ReadFileBytes(NativePath(script))), Cp1251ToUtf8(script));
     for (int slot = 0; slot < kBoardCount; ++slot) {
-        if (programs[0][slot].empty()) continue;
-        smart_.WriteText(OutPath("ZOLVASYS\\" + std::to_string(slot) + ".dat"), FramedBlock(programs[0][slot]));
+        const std::string& program = programs.At(0, slot);
+        if (program.empty()) continue;
+        smart_.WriteText(OutPath("ZOLVASYS\\" + std::to_string(slot) + ".dat"), FramedBlock(program));
     }
 }
 

@@ -25,22 +25,12 @@ class TCompilerVideoList;
 class TFontsLib;
 class TMessageDB;
 class TProject;
+class TProgramEncoder;
 class TProjectGroup;
 class TReporter;
 class TRoute;
 class TSetup;
 class TSmartDir;
-
-// Board programs of one stop: [event 0..2][board slot 0..7]; an empty string is no program.
-using TStopPrograms = std::array<std::array<std::string, kBoardCount>, 3>;
-
-// The board-program encoder as the compiler uses it. Until the encoder is linked in, the members stay
-// empty: the compiler then refuses the work that needs it with a clear message.
-struct TCompilerEncoder {
-    std::function<void()> resetUsedFonts;    // fonts 0..6 used, all others not
-    std::function<void()> writeUnusedFonts;  // unusedFonts.txt of the fonts no program used
-    std::function<TStopPrograms(const std::string& scriptText)> encodeStopPrograms;
-};
 
 // What a compilation works with; everything is owned by the caller and outlives the compiler.
 struct TCompilerContext {
@@ -50,7 +40,9 @@ struct TCompilerContext {
     const TMessageDB* messages = nullptr;    // texts of the messages chosen by GUID
     const TFontsLib& fonts;
     TReporter& reporter;                     // the missing-files report and warnings
-    TCompilerEncoder encoder;
+    // The board-program encoder (stop programs, used-font record); without one the work that needs
+    // it is refused with a clear message.
+    TProgramEncoder* encoder = nullptr;
 };
 
 struct TCompilerProgress {

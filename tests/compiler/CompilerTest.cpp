@@ -16,6 +16,11 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "platform/EffectSpeeds.h"
+#include "scripts/Encoder.h"
+#include "scripts/ScriptFile.h"
+#include "scripts/StrNode.h"
+#include "scripts/StrTree.h"
 
 namespace tablo {
 namespace {
@@ -43,7 +48,7 @@ protected:
         fonts->AddFont(std::move(f));
     }
     void Compile(uint8_t device) {
-        TCompiler c({profile, setup, nullptr, nullptr, *fonts, reporter, {}}, project, out, smart);
+        TCompiler c({profile, setup, nullptr, nullptr, *fonts, reporter, encoder}, project, out, smart);
         c.OnProgress = [this](const TCompiler& cc) { steps.push_back(cc.Progress().stepText); };
         c.SetCalendar(calendar);
         c.Compile(device);
@@ -57,6 +62,7 @@ protected:
     TProject project;
     TSmartDir smart;
     TCalendar* calendar = nullptr;
+    TProgramEncoder* encoder = nullptr;
     std::string out = StoredPath(prog / "out");
     std::vector<std::string> steps;
 };
@@ -174,6 +180,56 @@ TEST_F(CompilerTest, CalendarDaysAreNamedDayFirst) {
     EXPECT_EQ(ReadFile(prog / "out" / "Calendar" / "0503"), "AABB");
     EXPECT_TRUE(fs::exists(prog / "out" / "Calendar" / ".nfo"));
     EXPECT_EQ(ReadFile(prog / "out" / "data.nfo")[17], 1);
+}
+
+TEST_F(CompilerTest, StopScriptImagesOfTheFirstEvent) {
+    profile.UseStopScript = true;
+    profile.Boards[0].Length = 15;
+    profile.Boards[0].Height = 2;
+    profile.Boards[1].Length = 4;
+    TStrTree tree(profile);
+    tree.Reset();
+    TStrNode* text = tree.Board(0, 0)->Append(std::make_unique<TStrNode>(kNodeText, EffectCommand(4), "A"));
+    text->Strs = 18;
+    text->Code = 4;
+    SaveScript(tree, *fonts, NativePath(setup.StopScriptPath));
+    // Without an encoder the images cannot be made: said, not skipped silently.
+    EXPECT_THROW(Compile(2), TError);
+    TEffectSpeeds speeds;
+    TProgramEncoder enc(profile, *fonts, speeds, reporter);
+    encoder = &enc;
+    Compile(2);
+    const auto image = UnframeBlock(ReadFile(prog / "out" / "ZOLVASYS" / "0.dat"));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(uint8_t((*image)[0]), 120);  // the board's width byte
+    EXPECT_EQ(*image, enc.EncodeStopPrograms(tree).At(0, 0));
+    EXPECT_FALSE(fs::exists(prog / "out" / "ZOLVASYS" / "1.dat"));  // a board without program
+    EXPECT_TRUE(fs::exists(prog / "unusedFonts.txt"));
+}
+
+TEST_F(CompilerTest, VideosAndSlides) {
+    profile.UseDisplay = profile.UseVideo = true;
+    WriteFile(prog / "Video" / "clip.avi", "video");
+    WriteFile(prog / "Images" / "s1.png", "slide1");
+    WriteFile(prog / "Images" / "s2.png", "slide2");
+    Compile(2);
+    const fs::path o = prog / "out";
+    std::vector<std::string> videos;
+    for (const auto& e : fs::directory_iterator(o / "Video")) videos.push_back(e.path().filename().string());
+    std::sort(videos.begin(), videos.end());
+    ASSERT_EQ(videos.size(), 2u);
+    EXPECT_EQ(videos[0], ".nfo");
+    EXPECT_EQ(videos[1].substr(0, 5), "clip_");
+    EXPECT_TRUE(fs::exists(prog / "Video" / "Video.nfo"));
+    auto slides = ReadArchive(ReadFile(o / "Images.itr"), false, "Images.itr");
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_EQ(slides[0].name, "s1.png");
+    EXPECT_EQ(slides[1].data, "slide2");
+    // The manifest written into the slide folder is a file of it the next time, and is packed too.
+    EXPECT_TRUE(fs::exists(prog / "Images" / ".nfo"));
+    Compile(2);
+    slides = ReadArchive(ReadFile(o / "Images.itr"), false, "Images.itr");
+    EXPECT_EQ(slides.size(), 3u);
 }
 
 TEST(CompilerRecords, GroupAndRouteRecords) {
