@@ -20,7 +20,7 @@
 namespace tablo {
 
 namespace {
-const char* const kUsage = "Использование: tablo-editor [--program-dir DIR]";
+const char* const kUsage = "Использование: tablo-editor [--program-dir DIR] [ПРОЕКТ.prj]";
 }
 
 QString EditorTitle() {
@@ -43,6 +43,8 @@ TEditorOptions ParseEditorArgs(const QStringList& args) {
         } else if (a.startsWith("--program-dir=")) {
             options.programDir = a.mid(14).toStdString();
             if (options.programDir.empty()) options.error = "не указана папка программы (--program-dir DIR)";
+        } else if (!a.startsWith("-") && options.project.empty()) {
+            options.project = a.toStdString();
         } else {
             options.error = "неизвестный аргумент: " + a.toStdString();
             return options;
@@ -102,6 +104,7 @@ int RunEditor(int argc, char** argv) {
         window.close();
     };
     window.show();
+    if (!options.project.empty()) window.OpenProject(std::filesystem::absolute(options.project));
     return QApplication::exec();
 }
 

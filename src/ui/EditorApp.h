@@ -13,10 +13,12 @@ QString EditorTitle();
 
 struct TEditorOptions {
     std::filesystem::path programDir;  // empty: the current folder
+    std::filesystem::path project;     // a project to open at start; empty: a new one
     bool help = false;
     std::string error;  // a wrong call, UTF-8
 };
-// tablo-editor [--program-dir DIR] (also --program-dir=DIR); args without the program name.
+// tablo-editor [--program-dir DIR] [PROJECT.prj] (also --program-dir=DIR); args without the program
+// name.
 TEditorOptions ParseEditorArgs(const QStringList& args);
 
 // Runs the editor: start-up, the project window, the message loop until it closes. Exit status.

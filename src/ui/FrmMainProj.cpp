@@ -561,13 +561,7 @@ bool TfrmMainProj::CompileInto(const fs::path& folder) {
     }
 
     TProgramEncoder encoder(profile, app_.Fonts(), app_.EffectSpeeds(), reporter_);
-    TCompilerEncoder hooks;
-    hooks.resetUsedFonts = [&encoder] { encoder.ResetUsedFonts(); };
-    hooks.writeUnusedFonts = [&encoder, this] { encoder.WriteUnusedFonts(app_.ProgramDirNative()); };
-    hooks.encodeStopPrograms = [&encoder](const std::string& script) {
-        return TStopPrograms(encoder.EncodeStopPrograms(script).Program);
-    };
-    TCompilerContext context{profile, setup, &app_.Stops(), &app_.Messages(), app_.Fonts(), reporter_, hooks};
+    TCompilerContext context{profile, setup, &app_.Stops(), &app_.Messages(), app_.Fonts(), reporter_, &encoder};
 
     bool ok = true;
     PlaceBars(2);

@@ -372,6 +372,10 @@ TEST(EditorArgs, ProgramDirAndWrongCalls) {
     EXPECT_FALSE(ParseEditorArgs({"--program-dir"}).error.empty());
     EXPECT_FALSE(ParseEditorArgs({"--bogus"}).error.empty());
     EXPECT_TRUE(ParseEditorArgs({"--help"}).help);
+    const TEditorOptions both = ParseEditorArgs({"--program-dir", "/x", "a.prj"});
+    EXPECT_EQ(both.project, fs::path("a.prj"));
+    EXPECT_TRUE(both.error.empty());
+    EXPECT_FALSE(ParseEditorArgs({"a.prj", "b.prj"}).error.empty());
 }
 
 }  // namespace
