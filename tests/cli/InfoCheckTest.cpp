@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "RunTablo.h"
@@ -23,6 +24,14 @@ struct DemoFolder : ::testing::Test {
         return RunProgram(TABLO_EXE, args);
     }
 };
+
+// Every file below a folder with its size and modification time.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().string()] = {e.file_size(), e.last_write_time()};
+    return files;
+}
 
 }  // namespace
 
@@ -73,6 +82,7 @@ TEST_F(DemoFolder, CheckSaysOkOrTheProblemAndWritesNothing) {
     const std::string tabloIni = (program / "Tablo.ini").string();
     const std::string good = (dir / "good" / "Setup.cfg").string(), bad = (dir / "bad" / "Setup.cfg").string(),
                       broken = (dir / "broken" / "Setup.cfg").string();
+    const auto before = Snapshot(program);
     const auto r = Tablo({"check", tabloIni, good, bad, broken});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(tabloIni + ": ok\n"), std::string::npos) << r.out;
@@ -81,8 +91,7 @@ TEST_F(DemoFolder, CheckSaysOkOrTheProblemAndWritesNothing) {
     EXPECT_EQ(r.out.find(bad + ": ok"), std::string::npos);
     EXPECT_NE(r.out.find("Skip"), std::string::npos);
     EXPECT_EQ(r.out.find(broken + ": ok"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(program / "WorkDir" / "BusStops.db"));
-    EXPECT_FALSE(std::filesystem::exists(program / "fonts.txt"));
+    EXPECT_EQ(Snapshot(program), before);
     EXPECT_EQ(Tablo({"check", tabloIni}).status, 0);
 }
 
