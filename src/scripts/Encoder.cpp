@@ -407,7 +407,12 @@ TTabProgs TProgramEncoder::EncodeStopPrograms(std::string_view scriptText, std::
         if (!load.problem.empty()) message += ": " + load.problem;
         throw TError(message);
     }
-    return EncodeStopPrograms(tree);
+    try {
+        return EncodeStopPrograms(tree);
+    } catch (const TError& e) {
+        if (where.empty()) throw;
+        throw TError(std::string(where) + ": " + e.what());
+    }
 }
 
 void TProgramEncoder::ResetUsedFonts() {

@@ -99,7 +99,8 @@ public:
     // For each event 0..2 present and each of its board elements whose slot has a board and that has at
     // least one child: width byte + EncodeElement(board, top). A script that cannot be loaded raises
     // TError "Ошибка открытия сценария" followed by where (UTF-8: the route and stop, when given) and
-    // the reader's reason; no programs are made then.
+    // the reader's reason; no programs are made then. Other encoding errors (a board too wide for a
+    // byte) are raised with where in front.
     TTabProgs EncodeStopPrograms(std::string_view scriptText, std::string_view where = {});
     // The same for a tree already loaded.
     TTabProgs EncodeStopPrograms(const TStrTree& tree);

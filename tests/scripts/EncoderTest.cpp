@@ -234,6 +234,12 @@ TEST_F(EncoderTest, BoardTooWideForAByte) {
     profile.Boards[0].Length = 32;
     AddText(BoardNode(0, 0), "A", 0, 4, 18);
     EXPECT_THROW(enc.EncodeStopPrograms(tree), TError);
+    try {
+        enc.EncodeStopPrograms(ScriptText(tree, fonts), "остановка 7");
+        FAIL() << "no error";
+    } catch (const TError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("остановка 7: ", 0), 0u) << e.what();
+    }
     profile.Boards[0].Length = 31;
     EXPECT_EQ(static_cast<uint8_t>(enc.EncodeStopPrograms(tree).At(0, 0)[0]), 248);
 }
