@@ -89,6 +89,7 @@ TBdfFont ParseBdf(std::string_view text, const std::filesystem::path& file) {
                 state = TState::Header;
                 continue;
             }
+            if (key == "ENDFONT" || key == "STARTCHAR") fail("файл обрезан внутри символа (нет ENDCHAR)");
             if (static_cast<int>(glyph.rows.size()) >= glyph.height) fail("лишняя строка точек");
             const size_t need = (static_cast<size_t>(glyph.width) + 7) / 8 * 2;
             if (key.size() < need) fail("строка точек короче ширины символа");
