@@ -64,7 +64,7 @@ std::string MergeOldScripts(const TXmlNode& scripts, int version) {
         const TXmlNode piece = NthChild(t, 1).FirstChild().FirstChild();
         if (target && piece) target.AppendCopy(piece);
     }
-    return started ? merged.Root().OuterXml("  ") : std::string();
+    return started ? merged.Root().OuterXml() : std::string();
 }
 
 std::unique_ptr<TBusStop> TBusStop::Copy() const {
@@ -229,7 +229,7 @@ void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
         if (version == 1)
             Script = script.Text();
         else if (const TXmlNode tablo = script.FirstChild())
-            Script = tablo.OuterXml("  ");
+            Script = tablo.OuterXml();  // one line: indentation would grow with the square of the depth
     }
     if (version == 2) {
         Video.Clear();

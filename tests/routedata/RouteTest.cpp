@@ -171,6 +171,20 @@ TEST_F(RouteFixture, VersionTwoChoosesItsPointsAgainstTheStopDatabase) {
     EXPECT_EQ(route.StopPoint(0, 0), 2);
     EXPECT_EQ(route.StopPoint(0, 1), kNoPoint);
     EXPECT_EQ(a->Coords.SetCount(), 2);
+    const TBusStop& chosen = route.Stop(0, 0);
+    EXPECT_EQ(chosen.Latitude(), 60.2);
+    EXPECT_EQ(chosen.MapTexts(false)[0], "A");
+    EXPECT_EQ(chosen.MapTexts(false)[1], "30.200000,60.200000");
+    EXPECT_EQ(chosen.CircleZoneText(1), a->Point(2).CircleZoneText(1));
+    EXPECT_EQ(route.Stop(0, 1).CircleZoneText(1), PlaceholderZoneText(1));
+    // A point without a description text cannot be chosen.
+    TBusStop byIndex(a);
+    byIndex.ChoosePoint(2);
+    EXPECT_EQ(byIndex.Point(), 2);
+    a->Point(2).value.clear();
+    byIndex.ChoosePoint(2);
+    EXPECT_EQ(byIndex.Point(), kNoPoint);
+    a->Point(2).value = "p2";
     EXPECT_EQ(route.Stop(0, 2).DescriptionPtr(), b);
     EXPECT_EQ(route.StopPoint(0, 2), 1);
     EXPECT_EQ(b->Point(1).value, Cp("Координата"));
@@ -277,6 +291,19 @@ TEST_F(RouteFixture, FailedLoadsAreReportedAndLeaveTheRouteAlone) {
         EXPECT_EQ(route.Number(), "7");
     }
     EXPECT_EQ(route.Load(dir / "missing.bus", nullptr, reporter), TRouteLoad::Unreadable);
+}
+
+TEST_F(RouteFixture, DeeplyNestedScriptStaysLinear) {
+    const int depth = 100000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += "<E>";
+    for (int i = 0; i < depth; ++i) nested += "</E>";
+    const auto path = Write("deep.bus", "<Route version=\"2\"><Passages><Passage><BusStops><BusStop name=\"A\"><Script>"
+                                        "<TabloScripts>" + nested + "</TabloScripts></Script></BusStop></BusStops>"
+                                        "</Passage></Passages></Route>");
+    TRoute route;
+    ASSERT_EQ(route.Load(path, nullptr, reporter), TRouteLoad::Ok);
+    EXPECT_LT(route.Stop(0, 0).Script.size(), 10u * depth);
 }
 
 TEST(Route, PassageOperations) {
