@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Reporter.h"
+#include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
@@ -295,6 +296,25 @@ bool TBusStopsDB::AddFromSoundFile(const std::string& storedPath) {
     d->SoundFile.Set(0, storedPath);
     Add(std::move(d));
     return true;
+}
+
+int TBusStopsDB::AddFromSoundFolder(const std::string& storedFolder, const TSetup& setup) {
+    const std::filesystem::path folder = NativePath(storedFolder);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const std::string name = Utf8ToCp1251(it->path().filename().string());
+        const std::string ext = LowerCase(ExtractFileExt(name));
+        if (ext == ".mp3" || ext == ".wav") names.push_back(name);
+    }
+    if (ec) throw TError("Не удалось прочитать папку " + PathForMessage(folder) + ": " + ec.message());
+    std::sort(names.begin(), names.end(), TextLess());
+    int added = 0;
+    for (const std::string& name : names)
+        if (AddFromSoundFile(setup.RelativePath(JoinPath(storedFolder, name)))) ++added;
+    return added;
 }
 
 bool TBusStopsDB::ImportKmlFolder(const TXmlNode& node) {

@@ -12,6 +12,7 @@
 namespace tablo {
 
 class TReporter;
+class TSetup;
 class TXmlNode;
 
 class TBusStopsDB {
@@ -73,6 +74,10 @@ public:
 
     // A new stop "*" + file title with SoundFile[0] = path; false when one with that sound exists.
     bool AddFromSoundFile(const std::string& storedPath);
+    // "Добавить остановки по имени файлов из папки": AddFromSoundFile for every ".mp3" and ".wav" file of
+    // the folder (not its sub-folders), in name order, each path in the work folder's relative form.
+    // Returns how many files were taken; a folder that cannot be read raises TError.
+    int AddFromSoundFolder(const std::string& storedFolder, const TSetup& setup);
     // Imports a KML stop folder: an existing stop of that name gets the imported points, else the stop
     // is added as "*" + name. False when the node is not a stop folder.
     bool ImportKmlFolder(const TXmlNode& node);

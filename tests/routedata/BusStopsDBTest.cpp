@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "core/Reporter.h"
+#include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -248,6 +249,23 @@ TEST(BusStopsDB, AddFromSoundFile) {
     ASSERT_EQ(db.Count(), 1);
     EXPECT_EQ(db.Get(0)->Name.Get(0), "*Lenina");
     EXPECT_EQ(db.FindBySoundFile(".\\SOUNDS\\lenina.mp3"), 0);
+}
+
+TEST(BusStopsDB, AddFromSoundFolder) {
+    TempDir dir;
+    for (const char* f : {"Zorge.MP3", "Lenina.wav", "notes.txt", "sub/deeper.mp3", "Вокзал.mp3"})
+        WriteFile(dir / "WorkDir" / "Sounds" / f, "x");
+    DeviceProfile profile;
+    TSetup setup(profile, S(dir.path()), NullReporter());
+    TBusStopsDB db;
+    db.Add(Stop("*Lenina"));  // an existing stop of that name gets the sound
+    EXPECT_EQ(db.AddFromSoundFolder(JoinPath(setup.WorkDir, "Sounds"), setup), 3);
+    ASSERT_EQ(db.Count(), 3);
+    EXPECT_EQ(db.Get(0)->SoundFile.Get(0), ".\\Sounds\\Lenina.wav");
+    EXPECT_EQ(db.Get(1)->Name.Get(0), "*Zorge");
+    EXPECT_EQ(db.Get(2)->SoundFile.Get(0), Cp(".\\Sounds\\Вокзал.mp3"));
+    EXPECT_EQ(db.AddFromSoundFolder(JoinPath(setup.WorkDir, "Sounds"), setup), 0);  // all there already
+    EXPECT_THROW(db.AddFromSoundFolder(JoinPath(setup.WorkDir, "none"), setup), TError);
 }
 
 const char kKml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
