@@ -166,6 +166,13 @@ TEST_F(GenerationTest, LanguagesAndTheirPause) {
     Generate(0);
     EXPECT_EQ(Out(2, 0).size(), 2u);
     EXPECT_EQ(Out(2, 0)[1].pause, 65280);
+    // A MaxLangs of 0 (outside the dialog's 1..3) still shows the first language.
+    setup.MaxLangs = 0;
+    Generate(0);
+    EXPECT_EQ(Out(2, 0).size(), 2u);
+    // A direction without stops gives no script.
+    stops.clear();
+    EXPECT_EQ(Generate(0), "");
 }
 
 TEST_F(GenerationTest, EndOnlyFallsBackFromOneLineToTwoLinesToARunningLine) {
