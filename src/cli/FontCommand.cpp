@@ -53,13 +53,19 @@ std::pair<uint8_t, bool> GlyphOf(char32_t cp) {
     return {static_cast<uint8_t>(b < 0 ? '?' : b), false};
 }
 
-// Columns of a glyph as drawn: all of them, or with variable width up to the first 0xAA byte.
+// Bytes of a glyph that are drawn: all of them, or with variable width those before the first 0xAA.
+size_t DrawnBytes(const TMyChar& g, bool variableWidth) {
+    const auto end = variableWidth ? std::find(g.bitmap.begin(), g.bitmap.end(), kVariableWidthEnd) : g.bitmap.end();
+    return static_cast<size_t>(end - g.bitmap.begin());
+}
+
+// Columns a glyph takes: its cell, or with variable width the columns started before the end marker
+// and one blank column.
 int DrawnColumns(const TMyChar& g, bool variableWidth) {
-    if (!variableWidth) return g.width;
-    const int bpc = std::max(g.BytesPerColumn(), 1);
-    for (size_t i = 0; i < g.bitmap.size(); ++i)
-        if (g.bitmap[i] == kVariableWidthEnd) return static_cast<int>(i) / bpc;
-    return g.width;
+    const size_t n = DrawnBytes(g, variableWidth);
+    if (n == g.bitmap.size()) return g.width;
+    const size_t bpc = static_cast<size_t>(std::max(g.BytesPerColumn(), 1));
+    return static_cast<int>((n + bpc - 1) / bpc) + 1;
 }
 
 void WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgb) {
@@ -136,11 +142,12 @@ int RunFontShow(const TArgs& args) {
         int x = 1;
         const int top = 1 + static_cast<int>(l) * rowsPerLine;
         for (const auto& g : lines[l]) {
-            const int n = DrawnColumns(g, variable);
-            for (int c = 0; c < n; ++c)
+            const size_t drawn = DrawnBytes(g, variable);
+            const int bpc = std::max(g.BytesPerColumn(), 1);
+            for (int c = 0; c < g.width; ++c)
                 for (int r = 0; r < g.height; ++r)
-                    if (g.Pixel(c, r)) led(x + c, top + r, true);
-            x += n;
+                    if (static_cast<size_t>(c * bpc + r / 8) < drawn && g.Pixel(c, r)) led(x + c, top + r, true);
+            x += DrawnColumns(g, variable);
         }
     }
     WritePng(*png, width, height, rgb);

@@ -188,7 +188,7 @@ TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& re
     if (height == 0) height = std::clamp((srcHeight + 7) / 8 * 8, 8, 32);
     if (height != 8 && height != 16 && height != 24 && height != 32)
         throw TError("Высота шрифта должна быть 8, 16, 24 или 32");
-    int width = o.width ? o.width : std::max(bdf.cellWidth * scale, 1) + (o.variableWidth ? 2 : 0);
+    int width = o.width ? o.width : std::max(bdf.cellWidth * scale, 1) + (o.variableWidth ? 1 : 0);
     if (width < 1 || width > 255) throw TError("Ширина шрифта должна быть от 1 до 255");
     // Cell row just below the baseline.
     int baseline = o.baseline;
@@ -226,12 +226,13 @@ TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& re
             }
         int shift = 0, columns = width;
         if (o.variableWidth) {
-            // Ink columns, one blank column, the end marker; a blank glyph (space) keeps its advance.
+            // Ink columns, then the end marker, which the drawing turns into the one blank column
+            // between glyphs; a blank glyph (space) keeps about half its advance.
             if (maxX < 0) {
                 columns = std::max(1, (g.advance * scale) / 2);
             } else {
                 shift = minX;
-                columns = maxX - minX + 2;
+                columns = maxX - minX + 1;
             }
         }
         for (int col = 0; col < std::min(columns, width); ++col)

@@ -44,7 +44,7 @@ struct TBdfImportOptions {
     int height = 0;        // 8, 16, 24 or 32; 0: the source's height times scale rounded up
     int scale = 1;         // every source pixel becomes scale x scale LEDs
     int baseline = -1;     // cell row just below the baseline; -1: the source centred in the cell
-    bool variableWidth = false;  // glyphs trimmed to their ink, one blank column, then the 0xAA column
+    bool variableWidth = false;  // glyphs trimmed to their ink, then the 0xAA column (drawn blank)
     std::u32string only;   // when not empty: take these characters only
 };
 

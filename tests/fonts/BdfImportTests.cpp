@@ -37,8 +37,8 @@ TEST(BdfImport, VariableWidthEndsWithTheMarkerColumn) {
     TBdfImportOptions o;
     o.variableWidth = true;
     const TMyFont f = ImportBdf(ParseBdf(Bdf(kB), "x.bdf"), o, r);
-    EXPECT_EQ(f.Width(), 6);  // the source cell plus a blank and a marker column
-    EXPECT_EQ(f.CharAt(0).bitmap, (Bytes{0x40, 0x40, 0, 0xAA, 0, 0}));
+    EXPECT_EQ(f.Width(), 5);  // the source cell plus the marker column
+    EXPECT_EQ(f.CharAt(0).bitmap, (Bytes{0x40, 0x40, 0xAA, 0, 0}));
 }
 
 TEST(BdfImport, ScaleOnlyAndCut) {
