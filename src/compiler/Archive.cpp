@@ -72,6 +72,9 @@ std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, 
     std::vector<TArchiveEntry> entries;
     std::set<std::string, TextLess> seen;
     TLzwDecoder decoder;
+    // A hostile code stream could expand a small archive beyond any memory: the whole archive may give
+    // at most 1 GiB.
+    size_t budget = size_t(1) << 30;
     size_t at = 4;
     for (uint32_t i = 0; i < count; ++i) {
         if (at + 1 > body) throw fail("оглавление обрывается");
@@ -90,7 +93,8 @@ std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, 
         e.name = std::move(name);
         if (compressed) {
             try {
-                e.data = decoder.DecodeFile(data);
+                e.data = decoder.DecodeFile(data, budget);
+                budget -= e.data.size();
             } catch (const TError& err) {
                 throw fail("файл " + Cp1251ToUtf8(e.name) + ": " + err.what());
             }

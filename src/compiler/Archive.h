@@ -46,7 +46,8 @@ struct TArchiveEntry {
 
 // Reads an archive back. The CRC trailer is checked first; a damaged or truncated archive, a name that
 // is not a plain file name (separators, "..", control bytes) or a name that repeats another one
-// (letter case ignored) raises TError naming fileForMessages and the problem.
+// (letter case ignored), or contents that would expand beyond 1 GiB, raise TError naming fileForMessages
+// and the problem.
 std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages);
 
 // Whether a name read from a data file may name a file of a flat device folder: a plain file name

@@ -102,7 +102,12 @@ TEST(Lzw, RoundTripAcrossWidthsAndTheLearnLimit) {
     for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(dec.DecodeFile(streams[i]), files[i]) << "file " << i;
 }
 
-TEST(Lzw, DecoderRefusesUnknownCodes) {
+TEST(Lzw, DecoderRefusesUnknownCodesAndEndlessExpansion) {
+    TLzwEncoder enc;
+    std::string stream;
+    enc.EncodeFile(std::string(5000, 'a'), stream);
+    EXPECT_LT(stream.size(), 200u);
+    EXPECT_THROW(TLzwDecoder().DecodeFile(stream, 1000), TError);
     TLzwDecoder dec;
     // 0x41 in 8 bits, then code 300 in 9 bits: never assigned.
     EXPECT_THROW(dec.DecodeFile(B({0x41, 0x96, 0x00})), TError);
