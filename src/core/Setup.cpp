@@ -241,6 +241,9 @@ void TSetup::ImportLegacy() {
         ScriptTemplates[i].Type = ToByte(ini.ReadInteger("ScriptType", "Type" + std::to_string(i), 1));
         ScriptTemplates[i].Options = ToByte(ini.ReadInteger("ScriptType", "Options" + std::to_string(i), 0)) & 0x07;
     }
+    // The legacy layout has no type for the interior board, only its language templates: switch it on
+    // as an interior board, or the imported templates would never be used.
+    if (ScriptTemplates[3].Type == 0) ScriptTemplates[3].Type = 5;
     const int pause = ini.ReadInteger("LangTemplates", "Pause", 20);
     const auto defaults = DefaultStrTemplates();
     for (int e = 0; e < kTemplateEvents; ++e) {

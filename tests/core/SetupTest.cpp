@@ -41,6 +41,7 @@ TEST_F(SetupFixture, FirstStartImportsTheLegacyDefaultsAndWritesNothing) {
     EXPECT_EQ(s->MaxLangs, 1);
     EXPECT_EQ(s->LangPause, 3);
     EXPECT_EQ(s->ScriptTemplates[0].Type, 1);
+    EXPECT_EQ(s->ScriptTemplates[3].Type, 5);  // the interior board generates from the imported templates
     EXPECT_EQ(s->ScriptTemplates[3].StrTemplates[0][0][1].string, Cp("Следующая остановка - %next_stop%"));
     EXPECT_EQ(s->ScriptTemplates[3].StrTemplates[0][0][1].time, 20);
     EXPECT_EQ(s->BrightnessTab.FixedValue, 70);
