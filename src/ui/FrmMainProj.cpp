@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -172,7 +173,7 @@ TfrmMainProj::TfrmMainProj(TStartup& app, TReporter& reporter, TProjDialogs& dia
     actImagesDir->setVisible(profile.UseVideo);
 
     NewEmptyProject();
-    resize(560, 640);
+    resize(720, 640);
 }
 
 TfrmMainProj::~TfrmMainProj() = default;
@@ -254,6 +255,9 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     bar->addActions({actFileNew, actFileOpen, actFileSave});
     bar->addSeparator();
     bar->addAction(actCompile);
+    // The command the work ends with stands out with its caption.
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(actCompile)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
     bar->addActions({actAddGroup, actNewBus, actAddBus, actDelete, actEditBus});
     statusBar()->setSizeGripEnabled(false);

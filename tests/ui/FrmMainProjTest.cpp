@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QProgressBar>
 #include <QTreeWidget>
 
@@ -17,6 +20,7 @@
 #include "ui/EditorApp.h"
 #include "ui/FrmMainProj.h"
 #include "ui/QtReporter.h"
+#include "ui/Style.h"
 
 namespace tablo {
 namespace {
@@ -224,6 +228,7 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
 
 TEST_F(ProjectWindow, RoutesWithoutStopsCompileIntoAnEmptyFolderWithoutAQuestion) {
     if (!window->actCompile->isEnabled()) GTEST_SKIP() << "the compiler is not in this build yet";
+    if (qEnvironmentVariableIsSet("TABLO_UI_SHOT")) ApplyEditorStyle(*qApp);
     dialogs.routeFiles = {Q(MakeRoute())};
     window->actAddBus->trigger();
     const fs::path out = dir / "out";
@@ -234,7 +239,11 @@ TEST_F(ProjectWindow, RoutesWithoutStopsCompileIntoAnEmptyFolderWithoutAQuestion
     window->OnCompileProgress = [&] {
         barsShown = barsShown && window->TotalBar()->isVisible() && window->BusBar()->isVisible();
         lastTotal = window->TotalBar()->text();
-        if (lastStep.isEmpty()) lastStep = window->BusBar()->text();
+        if (lastStep.isEmpty()) {
+            lastStep = window->BusBar()->text();
+            // TABLO_UI_SHOT=FILE.png keeps a picture of the window with its bars, to look at the look.
+            if (qEnvironmentVariableIsSet("TABLO_UI_SHOT")) window->grab().save(qEnvironmentVariable("TABLO_UI_SHOT"));
+        }
     };
     window->actCompile->trigger();
     ASSERT_TRUE(reporter.entries.empty()) << reporter.entries[0].text;
@@ -362,6 +371,51 @@ TEST_F(ProjectWindow, ProjectMessagesAreReplacedByTheChoice) {
     window->actMessages->trigger();
     EXPECT_EQ(window->Project().Messages(), std::vector<std::string>{m});
     EXPECT_TRUE(window->Project().Modified());
+}
+
+TEST_F(ProjectWindow, NewWorkFolderIsStoredAndTheProgramRestarts) {
+    const fs::path other = dir / "other";
+    fs::create_directories(other);
+    const std::string config = test::ReadFile(work / "Setup.cfg");
+    int restarts = 0;
+    window->OnRestart = [&] { ++restarts; };
+    dialogs.folder = Q(dir / "none");  // a folder that does not exist is ignored
+    window->actWorkDir->trigger();
+    EXPECT_EQ(restarts, 0);
+    dialogs.folder = Q(other);
+    window->actWorkDir->trigger();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_NE(test::ReadFile(program / "Travon.ini").find(StoredPath(other)), std::string::npos);
+    EXPECT_EQ(app->Setup().WorkDir, StoredPath(other));
+    EXPECT_EQ(test::ReadFile(work / "Setup.cfg"), config);
+}
+
+// The message boxes of the editor's reporter: Esc or closing a question is "No".
+TEST(QtReporter, QuestionsAnsweredByButtonsEscAndClose) {
+    EnsureApp();
+    TQtReporter reporter;
+    auto answerWith = [](std::function<void(QMessageBox&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Подтверждение");
+            act(*box);
+        });
+    };
+    answerWith([](QMessageBox& b) { b.button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(reporter.Ask("Продолжить?"));
+    answerWith([](QMessageBox& b) { b.reject(); });  // Esc
+    EXPECT_FALSE(reporter.Ask("Продолжить?"));
+    answerWith([](QMessageBox& b) { b.close(); });
+    EXPECT_FALSE(reporter.Ask("Продолжить?"));
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Ошибка");
+        EXPECT_EQ(box->text(), "Что-то не так");
+        box->accept();
+    });
+    reporter.Error("Что-то не так");
 }
 
 TEST(EditorArgs, ProgramDirAndWrongCalls) {
