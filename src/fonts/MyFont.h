@@ -48,6 +48,7 @@ struct TMyChar {
     // Label in the font editor's glyph list and in the glyph dialog (Windows-1251).
     std::string ShortLabel() const;
     std::string LongLabel() const;
+    friend bool operator==(const TMyChar&, const TMyChar&) = default;
 };
 
 class TMyFont {
