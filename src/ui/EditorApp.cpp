@@ -1,6 +1,8 @@
 #include "ui/EditorApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QProcess>
 #include <clocale>
@@ -77,6 +79,10 @@ int RunEditor(int argc, char** argv) {
         return 2;
     }
 
+    // The standard dialogs and buttons ("Да", "Нет", "Отмена") speak Russian like the rest of the editor.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     ApplyEditorStyle(qapp);
     TQtReporter reporter;
     std::unique_ptr<TStartup> app;

@@ -341,6 +341,16 @@ TEST_F(ProjectWindow, UnsavedChangesQuestion) {
     EXPECT_EQ(test::ReadFile(prj).find(Cp("Группа\r\n")), std::string::npos);
 }
 
+TEST_F(ProjectWindow, ClosingAsksAboutUnsavedChanges) {
+    window->actAddGroup->trigger();
+    dialogs.saveAnswer = TProjDialogs::TSaveAnswer::Cancel;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    dialogs.saveAnswer = TProjDialogs::TSaveAnswer::No;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(dialogs.saveQuestions, 2);
+}
+
 TEST_F(ProjectWindow, FailedOpenKeepsProjectAndFileName) {
     Open();
     test::WriteFile(work / "Broken.prj", "- .\\Missing.bus\r\n");
