@@ -1,0 +1,14 @@
+#pragma once
+// Byte strings written as lists of numbers, for the byte-layout tests of the compiled tables.
+#include <initializer_list>
+#include <string>
+
+namespace tablo::test {
+
+inline std::string B(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s += char(b);
+    return s;
+}
+
+}  // namespace tablo::test
