@@ -394,15 +394,7 @@ void TCompiler::WriteStopScriptImages() {
 
 // ---- Hooks of the route compiler ----
 
-std::string TCompiler::CompileDirection(TRoute& route, int p, bool, const std::string&) {
-    if (route.StopCount(p) == 0) return {};
-    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                 ": компиляция остановок маршрута в этой сборке ещё недоступна");
-}
-
-void TCompiler::FinishRoute(TRoute&, const std::string& routeFolder, const std::string& dirRecords) {
-    smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
-}
+// CompileDirection and FinishRoute: RouteTables.cpp.
 
 void TCompiler::CompileSingleFolderDirection(TRoute& route, int) {
     throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +

@@ -31,6 +31,7 @@ class TReporter;
 class TRoute;
 class TSetup;
 class TSmartDir;
+struct TTabProgs;
 
 // What a compilation works with; everything is owned by the caller and outlives the compiler.
 struct TCompilerContext {
@@ -99,6 +100,12 @@ protected:
     // Writes what the route adds after its directions: the board tables of device type 22, the route's
     // messages (Messages.txt) and video playlist (Global.pls), and Dir.inf.
     virtual void FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords);
+    // The board programs of a stop's board scripts ([event][board]); none when the stop has no script.
+    virtual TTabProgs StopPrograms(const class TBusStop& stop, const TRoute& route);
+    // The sound lines ("P" + device name + "\r") of a playlist at a stop; an unresolvable file goes to
+    // the missing files and ends the list.
+    std::string SoundLines(const class TPlayList& list, const class TBusStopDescription* current,
+                           const class TBusStopDescription* next);
     // Device type 0: the .tab files of direction p.
     virtual void CompileSingleFolderDirection(TRoute& route, int p);
     // Device type 3: the second target generator.
@@ -140,6 +147,8 @@ protected:
     std::array<std::vector<std::string>, kBoardCount> boardLists_;
     std::array<int, kBoardCount> boardCurrent_{};
     std::array<int, kBoardCount> boardBase_{};
+    // Device type 22: the programs of each board over all directions of the route.
+    std::array<std::vector<std::string>, kBoardCount> boardTables_;
 };
 
 // The question asked before compiling into an output folder that holds files or folders (UTF-8), or an

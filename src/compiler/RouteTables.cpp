@@ -1,0 +1,333 @@
+// The route compiler: the event files, board programs, zone triggers and name lists of each direction
+// of a route, and what the route adds after its directions (board tables, messages, Dir.inf).
+#include "compiler/RouteTables.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "compiler/Compiler.h"
+#include "compiler/CompilerSoundList.h"
+#include "compiler/FramedBlock.h"
+#include "compiler/SmartDir.h"
+#include "core/DeviceProfile.h"
+#include "core/Setup.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "routedata/Calendar.h"
+#include "routedata/MessageDB.h"
+#include "routedata/Route.h"
+#include "routedata/StringFuncs.h"
+#include "scripts/BoardText.h"
+#include "scripts/Encoder.h"
+
+namespace tablo {
+
+namespace {
+
+constexpr int kEventsPerDirection = 1000;
+const char* const kNoEvent = "----";
+
+std::string Record32(std::string text) {
+    text.resize(32, '\0');
+    return text;
+}
+
+}  // namespace
+
+std::string LineSafeText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (uint8_t(c) < 0x20) c = ' ';
+    return out;
+}
+
+std::string ZoneTriggerRecord(const TZoneRecord& zone, const std::string& enter, const std::string& exit) {
+    std::string r(zone.begin(), zone.end());
+    r += '\0';
+    r += PadText(enter, 4, false, '-');
+    r += '\0';
+    r += PadText(exit, 4, false, '-');
+    r.append(5, '\0');
+    return r;
+}
+
+std::string BoardColorSuffix(const TBoardProfile& board, uint32_t deviceColor, bool firstProgram) {
+    if (!board.Color) return {};
+    if (firstProgram && deviceColor == 0) return {};
+    std::string s = BigEndianBytes(deviceColor, 4);
+    s += char(board.NumberSofit ? 0xFF : board.SofitWidth);
+    return s;
+}
+
+std::string BoardTable(const std::vector<std::string>& entries) {
+    const size_t n = entries.size();
+    std::string out = BigEndianBytes(uint32_t(n), 2);
+    size_t offset = 2 + 5 * n;
+    for (const std::string& e : entries) {
+        if (offset > 0xFFFFFF || e.size() > 0xFFFF)
+            throw TError("Таблица программ табло слишком велика для контроллера");
+        out += BigEndianBytes(uint32_t(offset), 3);
+        out += BigEndianBytes(uint32_t(e.size()), 2);
+        offset += e.size();
+    }
+    for (const std::string& e : entries) out += e;
+    return out;
+}
+
+std::string EventLabelLine(int index) {
+    static const char* const labels[4] = {"D30  Отправка к ост. \r", "D30Приближение к ост.\r",
+                                          "D30     Остановка    \r", "D30     Конечная     \r"};
+    return Cp(labels[index]);
+}
+
+TTabProgs TCompiler::StopPrograms(const TBusStop& stop, const TRoute& route) {
+    if (stop.Script.empty()) return {};
+    if (!ctx_.encoder)
+        throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                     ": программы табло не построены, нет кодировщика программ табло");
+    return ctx_.encoder->EncodeStopPrograms(stop.Script, Cp1251ToUtf8(route.Number() + ", " + stop.Name()));
+}
+
+std::string TCompiler::SoundLines(const TPlayList& list, const TBusStopDescription* current,
+                                  const TBusStopDescription* next) {
+    std::string lines;
+    for (const TPlaylistItem& item : list.Items()) {
+        const std::string stored = item.Resolve(current, next);
+        if (stored.empty()) continue;
+        const std::string full = ctx_.setup.ExpandPath(stored);
+        if (full.empty()) continue;
+        const std::string name = sounds_ ? sounds_->DeviceName(full) : std::string();
+        if (name.empty()) {
+            AddMissingFile(full);
+            break;
+        }
+        lines += "P" + name + "\r";
+    }
+    return lines;
+}
+
+std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
+    const TPassage& passage = route.Passage(p);
+    const int count = passage.Count();
+    if (p == 0)
+        for (auto& t : boardTables_) t.clear();
+    if (count == 0) return {};
+    if (deviceType_ == 21)
+        throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                     ": компиляция для контроллера типа 21 в этой сборке ещё недоступна");
+    const bool programFiles = deviceType_ != 22;
+    const DeviceProfile& profile = ctx_.profile;
+    const std::string pText = std::to_string(p);
+
+    // Per-direction state.
+    std::array<int, kBoardCount> lastNamed{};
+    std::array<std::vector<std::string>, kBoardCount> framed;  // the files of device types 2 and 20
+    for (int b = 0; b < kBoardCount; ++b) {
+        boardLists_[size_t(b)].clear();
+        boardCurrent_[size_t(b)] = -1;
+        lastNamed[size_t(b)] = -1;
+    }
+    int counter = p * kEventsPerDirection;
+    std::string pendingName, pendingContent;
+    bool pending = false, firstPending = true;
+    std::string commandLines;
+    int schedule = 100;
+    TZoneRecord zone = NoZoneRecord();
+    std::string enter = kNoEvent, exit = kNoEvent;
+    std::string triggers;
+
+    std::string endName = passage.Last.Get(0);
+    if (endName.empty()) endName = passage.Stop(count - 1).Name();
+    const std::string d00 = "D00" + PadText(LineSafeText(route.Number() + " " + endName), 20, false) + "\r";
+    const std::string head = pText + std::string(2, '\0') + PadText(endName, 20, false) + " \r";
+    std::string dnf = route.Number() + "\r\n";
+    std::string di3 = LineSafeText(route.Number()) + "\r\n";
+
+    auto addProgram = [&](int b, const std::string& entry) {
+        auto& list = boardLists_[size_t(b)];
+        boardCurrent_[size_t(b)] = int(list.size());
+        list.push_back(entry);
+        if (programFiles) {
+            framed[size_t(b)].push_back(FramedBlock(entry));
+            smart_.WriteText(JoinPath(routeFolder, pText + std::to_string(b) + ZeroPadded(int(list.size()) - 1, 3)),
+                             framed[size_t(b)].back());
+        }
+    };
+    auto flushTrigger = [&] {
+        triggers += ZoneTriggerRecord(zone, enter, exit);
+        zone = NoZoneRecord();
+        enter = exit = kNoEvent;
+    };
+
+    // The first programs of the direction.
+    {
+        const TTabProgs first = StopPrograms(passage.Stop(0), route);
+        for (int b = 0; b < kBoardCount; ++b) {
+            std::string program = first.At(0, b);
+            if (program.empty()) program = first.At(2, b);
+            if (program.empty()) continue;
+            addProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
+        }
+    }
+
+    for (int k = 0; k < count; ++k) {
+        StepAdvance();
+        if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
+        const TBusStop& stop = passage.Stop(k);
+        const TBusStopDescription& desc = stop.Description();
+        const TBusStopDescription* next = k + 1 < count ? &passage.Stop(k + 1).Description() : nullptr;
+        const std::string name = desc.GetName(0);
+        dnf += name + '\0';
+        for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
+        const TTabProgs programs = StopPrograms(stop, route);
+        const auto [line1, line2] = SplitTwoLines(name);
+        const std::string display = "D10" + PadText(LineSafeText(line1), 20, true) + "\r" + "D20" +
+                                    PadText(LineSafeText(line2), 20, true) + "\r";
+
+        for (int j = 0; j < kProgramEvents; ++j) {
+            std::string sound;
+            if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);
+            if (calendar_ && j == calendar_->Event && ++schedule > ctx_.setup.Skip) {
+                schedule = 0;
+                sound += "S\r";
+            }
+
+            bool refresh = commandLines.empty();
+            for (int b = 0; b < kBoardCount; ++b) {
+                const std::string& program = programs.At(j, b);
+                if (program.empty()) continue;
+                if (boardLists_[size_t(b)].empty())
+                    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                                 " содержит ошибки, перегенерируйте сценарии табло.\n\rRoute " +
+                                 Cp1251ToUtf8(route.Number()) + " has errors, regenerate scripts");
+                const std::string entry =
+                    program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), false);
+                if (entry != boardLists_[size_t(b)].back()) {
+                    refresh = true;
+                    addProgram(b, entry);
+                }
+            }
+            if (refresh) {
+                commandLines.clear();
+                for (int b = 0; b < kBoardCount; ++b) {
+                    const int current = boardCurrent_[size_t(b)];
+                    if (current == -1) continue;
+                    if (programFiles) {
+                        if (boardChangesOnly && current == lastNamed[size_t(b)]) continue;
+                        const std::string& block = framed[size_t(b)][size_t(current)];
+                        commandLines += "T" + pText + std::to_string(b) + ZeroPadded(current, 3) +
+                                        block.substr(block.size() - 2) + "\r";
+                        lastNamed[size_t(b)] = current;
+                    } else {
+                        commandLines +=
+                            "T" + std::to_string(b) + BigEndianBytes(uint32_t(boardBase_[size_t(b)] + current), 2) + "\r";
+                    }
+                }
+                refresh = !commandLines.empty();
+            }
+
+            if (sound.empty() && j != 2 && !refresh) continue;
+            if (counter - p * kEventsPerDirection >= kEventsPerDirection)
+                throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) + ": направление " + pText +
+                             " требует более 1000 файлов событий");
+            if (pending) {
+                const std::string part = display + d00 + EventLabelLine(j);
+                const std::string content = firstPending ? part + pendingContent : pendingContent + part;
+                smart_.WriteText(JoinPath(routeFolder, pendingName), content + "W\r");
+                firstPending = false;
+            }
+            pendingContent = commandLines + sound;
+            pendingName = ZeroPadded(counter, 4) + ".evt";
+            pending = true;
+            const std::string number = ZeroPadded(counter, 4);
+            di3 += number + ";";
+            if (j == 2) {
+                dnf += ".\r\n";
+                di3 += "\r\n";
+            } else {
+                dnf += "-";
+            }
+            if (j == 0) {
+                exit = number;
+                flushTrigger();
+            } else if (j == 1) {
+                if (enter != kNoEvent) flushTrigger();
+                zone = stop.ExtraZoneRecord(profile.UseAzimuth);
+                enter = number;
+                exit = kNoEvent;
+                flushTrigger();
+            } else {
+                if (enter != kNoEvent) flushTrigger();
+                zone = stop.ZoneRecord(profile.UseAzimuth);
+                enter = number;
+                exit = kNoEvent;
+            }
+            ++counter;
+        }
+        zone = stop.ZoneRecord(profile.UseAzimuth);
+    }
+
+    const int nextDirection = (p + 1 < kPassages && route.StopCount(p + 1) > 0) ? p + 1 : 0;
+    if (enter != kNoEvent) flushTrigger();
+    if (pending) {
+        const std::string content =
+            firstPending ? EventLabelLine(3) + pendingContent : pendingContent + EventLabelLine(3);
+        smart_.WriteText(JoinPath(routeFolder, pendingName), content + "W\r");
+    }
+
+    smart_.WriteText(JoinPath(routeFolder, pText + ".dir"), triggers);
+    smart_.WriteUtf16(JoinPath(routeFolder, pText + ".dnf"), dnf);
+    smart_.WriteText(JoinPath(routeFolder, pText + ".di3"), FramedBlock(di3));
+
+    if (profile.UseExtSound && !passage.ExtSounds.Empty()) {
+        const std::string path = JoinPath(routeFolder, pText + ".mp3");
+        if (passage.ExtSounds.Concatenate(NativePath(path), ctx_.setup.WorkDir)) smart_.Register(path);
+    }
+    if (profile.UseSpCity) smart_.WriteText(JoinPath(routeFolder, pText + ".cit"), FramedBlock(route.SpCity + pText));
+
+    if (!programFiles) {
+        for (int b = 0; b < kBoardCount; ++b) {
+            auto& list = boardLists_[size_t(b)];
+            boardBase_[size_t(b)] += int(list.size());
+            boardTables_[size_t(b)].insert(boardTables_[size_t(b)].end(), list.begin(), list.end());
+        }
+    }
+    return Record32(head + ZeroPadded(counter - p * kEventsPerDirection - 1, 3) + std::to_string(nextDirection));
+}
+
+void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords) {
+    if (deviceType_ == 22) {
+        for (int b = 0; b < kBoardCount; ++b) {
+            if (!boardTables_[size_t(b)].empty())
+                smart_.WriteText(JoinPath(routeFolder, std::to_string(b) + ".tab"), BoardTable(boardTables_[size_t(b)]));
+            boardTables_[size_t(b)].clear();
+        }
+    }
+    if (ctx_.profile.UseDisplay) {
+        for (const std::string& m : route.Messages()) {
+            const auto element = TMessageElement::Parse(m);
+            if (!element) {
+                messageList_.push_back(m);
+                continue;
+            }
+            const TMessageElement* known = ctx_.messages ? ctx_.messages->Find(element->GUID) : nullptr;
+            messageList_.push_back(known ? known->Text : element->Text);
+        }
+        std::vector<std::string> unique;
+        std::string text;
+        for (const std::string& m : messageList_) {
+            if (std::find(unique.begin(), unique.end(), m) != unique.end()) continue;
+            unique.push_back(m);
+            if (!text.empty()) text += "\r\n";
+            text += LineSafeText(m);
+        }
+        smart_.WriteUtf16(JoinPath(routeFolder, "Messages.txt"), text);
+    }
+    smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
+    // The route folder's manifest lets the next compilation into this folder skip unchanged files.
+    smart_.SwitchTo(routeFolder);
+    smart_.SaveManifest();
+}
+
+}  // namespace tablo
