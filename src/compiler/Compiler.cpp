@@ -394,12 +394,7 @@ void TCompiler::WriteStopScriptImages() {
 
 // ---- Hooks of the route compiler ----
 
-// CompileDirection and FinishRoute: RouteTables.cpp.
-
-void TCompiler::CompileSingleFolderDirection(TRoute& route, int) {
-    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                 ": компиляция для контроллера типа 0 в этой сборке ещё недоступна");
-}
+// CompileDirection, FinishRoute and CompileSingleFolderDirection: RouteTables.cpp.
 
 void TCompiler::CompileSecondTarget() {
     throw TError("Компиляция для контроллера типа 3 в этой сборке ещё недоступна");

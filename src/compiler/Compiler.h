@@ -147,6 +147,8 @@ protected:
     std::array<std::vector<std::string>, kBoardCount> boardLists_;
     std::array<int, kBoardCount> boardCurrent_{};
     std::array<int, kBoardCount> boardBase_{};
+    // A video playlist in its text form with the video list's device names (files under VideoDir).
+    std::string VideoPlaylistText(const class TVideoPlayList& list);
     // Device type 22: the programs of each board over all directions of the route.
     std::array<std::vector<std::string>, kBoardCount> boardTables_;
 };

@@ -7,6 +7,7 @@
 
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
+#include "compiler/CompilerVideoList.h"
 #include "compiler/FramedBlock.h"
 #include "compiler/SmartDir.h"
 #include "core/DeviceProfile.h"
@@ -107,6 +108,12 @@ std::string TCompiler::SoundLines(const TPlayList& list, const TBusStopDescripti
     return lines;
 }
 
+std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
+    if (!videos_) return list.TextForm();
+    return list.TextForm(ctx_.setup.ExpandPath(ctx_.setup.VideoDir),
+                         [this](const std::string& path) { return videos_->DeviceName(path); });
+}
+
 std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
@@ -180,6 +187,8 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         const std::string name = desc.GetName(0);
         dnf += name + '\0';
         for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
+        if (profile.UseVideo)
+            smart_.WriteUtf16(JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
         const TTabProgs programs = StopPrograms(stop, route);
         const auto [line1, line2] = SplitTwoLines(name);
         const std::string display = "D10" + PadText(LineSafeText(line1), 20, true) + "\r" + "D20" +
@@ -323,11 +332,44 @@ void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const
             text += LineSafeText(m);
         }
         smart_.WriteUtf16(JoinPath(routeFolder, "Messages.txt"), text);
+        if (ctx_.profile.UseVideo) smart_.WriteUtf16(JoinPath(routeFolder, "Global.pls"), VideoPlaylistText(route.Video));
     }
     smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
     // The route folder's manifest lets the next compilation into this folder skip unchanged files.
     smart_.SwitchTo(routeFolder);
     smart_.SaveManifest();
+}
+
+void TCompiler::CompileSingleFolderDirection(TRoute& route, int p) {
+    const std::string& number = route.Number();
+    if (number.empty() || number.find_first_of("\\/") != std::string::npos || number.find("..") != std::string::npos)
+        throw TError("Маршрут «" + Cp1251ToUtf8(number) + "» (" + Cp1251ToUtf8(route.Name()) +
+                     "): номер маршрута не годится для имени папки");
+    const std::string folder = OutPath(number);
+    MakeFolder(folder);
+    const TPassage& passage = route.Passage(p);
+    const int count = passage.Count();
+    if (count == 0) return;
+    std::array<std::string, kBoardCount> current;
+    {
+        const TTabProgs first = StopPrograms(passage.Stop(0), route);
+        for (int b = 0; b < kBoardCount; ++b)
+            current[size_t(b)] = first.At(0, b).empty() ? first.At(2, b) : first.At(0, b);
+    }
+    for (int k = 0; k < count; ++k) {
+        StepAdvance();
+        if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
+        const TTabProgs programs = StopPrograms(passage.Stop(k), route);
+        for (int e : {0, 2}) {
+            for (int b = 0; b < kBoardCount; ++b) {
+                if (!programs.At(e, b).empty()) current[size_t(b)] = programs.At(e, b);
+                if (current[size_t(b)].empty()) continue;
+                smart_.WriteText(JoinPath(folder, std::to_string(p) + std::to_string(b) + ZeroPadded(k, 2) +
+                                                      std::to_string(e) + ".tab"),
+                                 FramedBlock(current[size_t(b)]));
+            }
+        }
+    }
 }
 
 }  // namespace tablo

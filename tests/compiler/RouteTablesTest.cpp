@@ -253,3 +253,57 @@ TEST(RouteTableForms, ColourSuffixTriggerRecordAndBoardTable) {
 
 }  // namespace
 }  // namespace tablo
+
+namespace tablo {
+namespace {
+
+class TSingleFolderCompiler : public TTestCompiler {
+public:
+    using TTestCompiler::TTestCompiler;
+    void Direction0(TRoute& route, int p) { CompileSingleFolderDirection(route, p); }
+};
+
+TEST_F(RouteTablesTest, DeviceType0WritesATabPerBoardStopAndEvent) {
+    TBusStop& a = AddStop(route, 1, "A");
+    TBusStop& b = AddStop(route, 1, "B");
+    TSingleFolderCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, out, smart);
+    TTabProgs pa, pb;
+    pa.Program[2][3] = "\x10" "A";  // the arrival program stands in for the missing departure one
+    pb.Program[0][3] = "\x10" "B";
+    pb.Program[2][5] = "\x08" "Z";
+    c.programs[&a] = pa;
+    c.programs[&b] = pb;
+    c.Direction0(route, 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "out" / "12")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"13000.tab", "13002.tab", "13010.tab", "13012.tab", "15012.tab"}))
+        << ::testing::PrintToString(names);
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13000.tab"), FramedBlock("\x10" "A"));
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13012.tab"), FramedBlock("\x10" "B"));
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "15012.tab"), FramedBlock("\x08" "Z"));
+
+    for (const char* bad : {"", "1/2", "..", "a\\b"}) {
+        route.SetNumber(bad);
+        EXPECT_THROW(c.Direction0(route, 1), TError) << bad;
+    }
+}
+
+TEST_F(RouteTablesTest, MessagesOfTheProjectAndEarlierRoutesOnceEach) {
+    profile.UseDisplay = true;
+    AddStop(route, 0, "A");
+    route.SetMessages({"first", "shared"});
+    TRoute second;
+    second.SetMessages({"shared", "own\rline"});
+    Compiler().Direction(route, 0, 2, out);
+    fs::create_directories(dir / "out2");
+    Compiler().Finish(route, out);
+    Compiler().Finish(second, StoredPath(dir / "out2"));
+    const std::string text = "first\r\nshared\r\nown line";
+    std::string utf16 = "\xFF\xFE";
+    for (char ch : text) utf16 += std::string{ch, '\0'};
+    EXPECT_EQ(ReadFile(dir / "out2" / "Messages.txt"), utf16);
+}
+
+}  // namespace
+}  // namespace tablo
