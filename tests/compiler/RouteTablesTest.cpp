@@ -18,6 +18,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Calendar.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
 
@@ -303,6 +304,35 @@ TEST_F(RouteTablesTest, MessagesOfTheProjectAndEarlierRoutesOnceEach) {
     std::string utf16 = "\xFF\xFE";
     for (char ch : text) utf16 += std::string{ch, '\0'};
     EXPECT_EQ(ReadFile(dir / "out2" / "Messages.txt"), utf16);
+}
+
+}  // namespace
+}  // namespace tablo
+
+namespace tablo {
+namespace {
+
+TEST_F(RouteTablesTest, ScheduleSoundSpecialCityAndExtraSounds) {
+    profile.UseSpCity = true;
+    profile.UseExtSound = true;
+    setup.Skip = 1;  // the schedule sound at every second arrival, the first one included
+    TCalendar calendar;
+    calendar.Event = 2;
+    Compiler().SetCalendar(&calendar);
+    route.SpCity = "City";
+    for (const char* n : {"A", "B", "C"}) AddStop(route, 0, n);
+    WriteFile(dir / "WorkDir" / "x.mp3", "xx");
+    WriteFile(dir / "WorkDir" / "y.mp3", "yyy");
+    route.ExtSounds(0).Add("%0" + StoredPath(dir / "WorkDir" / "x.mp3"));
+    route.ExtSounds(0).Add("%0" + StoredPath(dir / "WorkDir" / "y.mp3"));
+    Compiler().Direction(route, 0, 2, out);
+    // Arrivals only: 0000 (A), 0001 (B), 0002 (C); each file holds the next event's display lines.
+    EXPECT_EQ(Out("0000.evt"), DisplayOf("B") + "D0012 C" + std::string(16, ' ') + "\r" +
+                                   Cp("D30     Остановка    \r") + "S\rW\r");
+    EXPECT_EQ(Out("0001.evt").substr(0, 3), "D10");
+    EXPECT_EQ(Out("0002.evt"), "S\r" + Cp("D30     Конечная     \r") + "W\r");
+    EXPECT_EQ(Out("0.cit"), FramedBlock("City0"));
+    EXPECT_EQ(Out("0.mp3"), "xxyyy");
 }
 
 }  // namespace
