@@ -1,6 +1,10 @@
 #include "compiler/ZolvaLayout.h"
 
+#include <algorithm>
+
+#include "compiler/RouteTables.h"
 #include "platform/Error.h"
+#include "scripts/BoardText.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {
@@ -59,6 +63,11 @@ std::string ZolvaRouteRecord(int position, std::string_view number, std::string_
     text += "-";
     text += name;
     return Number3(position, "Номер маршрута") + Field(text, 27) + char(colour1) + char(colour2);
+}
+
+std::string ZolvaD00Line(std::string_view number, std::string_view endName) {
+    const int width = std::max(0, 19 - static_cast<int>(number.size()));
+    return "D00" + LineSafeText(number) + " " + PadText(LineSafeText(endName), width, true) + "\r";
 }
 
 }  // namespace tablo

@@ -33,4 +33,9 @@ std::string ZolvaGroupRecord(int number, std::string_view name);
 std::string ZolvaRouteRecord(int position, std::string_view number, std::string_view name, uint8_t colour1,
                              uint8_t colour2);
 
+// The D00 line of a direction's events: "D00" + route number + " " + the end name centred with spaces in
+// 19 - length of the number characters (0 when that is negative) + "\r". Control characters of the
+// number and the name become blanks so that they cannot end the line early.
+std::string ZolvaD00Line(std::string_view number, std::string_view endName);
+
 }  // namespace tablo

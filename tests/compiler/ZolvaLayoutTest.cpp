@@ -57,5 +57,18 @@ TEST(ZolvaLayoutTest, GroupAndRouteRecordsAreThirtyTwoBytes) {
     EXPECT_THROW(ZolvaRouteRecord(-1, "1", "x", 0, 0), TError);
 }
 
+TEST(ZolvaLayoutTest, D00LineCentresTheEndNameBesideTheNumber) {
+    // Width 18: (18 - 2 + 1) / 2 = 8 blanks in front, 8 behind.
+    const std::string sp8(8, ' ');
+    EXPECT_EQ(ZolvaD00Line("5", "AB"), "D005 " + sp8 + "AB" + sp8 + "\r");
+    // Width 19 - 3 = 16, 11 blanks: (16 - 5 + 1) / 2 = 6 in front, 5 behind.
+    EXPECT_EQ(ZolvaD00Line("12A", "Depot"), "D0012A " + std::string(6, ' ') + "Depot" + std::string(5, ' ') + "\r");
+    const std::string n19(19, '1');
+    EXPECT_EQ(ZolvaD00Line(n19, "End"), "D00" + n19 + " \r");
+    const std::string n25(25, '2');
+    EXPECT_EQ(ZolvaD00Line(n25, "End"), "D00" + n25 + " \r");
+    EXPECT_EQ(ZolvaD00Line("1", std::string("A\rB", 3)), "D001 " + std::string(8, ' ') + "A B" + std::string(7, ' ') + "\r");
+}
+
 }  // namespace
 }  // namespace tablo
