@@ -337,3 +337,18 @@ TEST_F(RouteTablesTest, ScheduleSoundSpecialCityAndExtraSounds) {
 
 }  // namespace
 }  // namespace tablo
+
+namespace tablo {
+namespace {
+
+TEST_F(RouteTablesTest, MoreThanAThousandEventFilesIsAnError) {
+    for (int i = 0; i < 1001; ++i) AddStop(route, 0, "S" + std::to_string(i));
+    AddStop(route, 1, "X");
+    EXPECT_THROW(Compiler().Direction(route, 0, 2, out), TError);
+    // Direction 1's first file number was not taken.
+    EXPECT_TRUE(fs::exists(dir / "out" / "0998.evt"));  // 0999 was still pending
+    EXPECT_FALSE(fs::exists(dir / "out" / "1000.evt"));
+}
+
+}  // namespace
+}  // namespace tablo
