@@ -108,6 +108,18 @@ std::string TCompiler::SoundLines(const TPlayList& list, const TBusStopDescripti
     return lines;
 }
 
+namespace {
+
+// A UTF-16 file of an empty text is not written (and an older one is deleted), as for every other file.
+void WriteUtf16Text(TSmartDir& smart, const std::string& path, const std::string& text) {
+    if (text.empty())
+        smart.WriteText(path, {});
+    else
+        smart.WriteUtf16(path, text);
+}
+
+}  // namespace
+
 std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
     if (!videos_) return list.TextForm();
     return list.TextForm(ctx_.setup.ExpandPath(ctx_.setup.VideoDir),
@@ -188,7 +200,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         dnf += name + '\0';
         for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
         if (profile.UseVideo)
-            smart_.WriteUtf16(JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
+            WriteUtf16Text(smart_, JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
         const TTabProgs programs = StopPrograms(stop, route);
         const auto [line1, line2] = SplitTwoLines(name);
         const std::string display = "D10" + PadText(LineSafeText(line1), 20, true) + "\r" + "D20" +
@@ -331,8 +343,9 @@ void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const
             if (!text.empty()) text += "\r\n";
             text += LineSafeText(m);
         }
-        smart_.WriteUtf16(JoinPath(routeFolder, "Messages.txt"), text);
-        if (ctx_.profile.UseVideo) smart_.WriteUtf16(JoinPath(routeFolder, "Global.pls"), VideoPlaylistText(route.Video));
+        WriteUtf16Text(smart_, JoinPath(routeFolder, "Messages.txt"), text);
+        if (ctx_.profile.UseVideo)
+            WriteUtf16Text(smart_, JoinPath(routeFolder, "Global.pls"), VideoPlaylistText(route.Video));
     }
     smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
     // The route folder's manifest lets the next compilation into this folder skip unchanged files.
