@@ -100,6 +100,9 @@ protected:
     // Writes what the route adds after its directions: the board tables of device type 22, the route's
     // messages (Messages.txt) and video playlist (Global.pls), and Dir.inf.
     virtual void FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords);
+    // Device type 21: direction p with stop information files instead of board programs (its Dir.inf
+    // record returned). CompileDirection calls it for a direction with stops.
+    virtual std::string CompileStopInfoDirection(TRoute& route, int p, const std::string& routeFolder);
     // The board programs of a stop's board scripts ([event][board]); none when the stop has no script.
     virtual TTabProgs StopPrograms(const class TBusStop& stop, const TRoute& route);
     // The sound lines ("P" + device name + "\r") of a playlist at a stop; an unresolvable file goes to

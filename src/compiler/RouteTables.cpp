@@ -126,15 +126,18 @@ std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
                          [this](const std::string& path) { return videos_->DeviceName(path); });
 }
 
+std::string TCompiler::CompileStopInfoDirection(TRoute& route, int, const std::string&) {
+    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
+                 ": компиляция для контроллера типа 21 в этой сборке ещё недоступна");
+}
+
 std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
     if (p == 0)
         for (auto& t : boardTables_) t.clear();
     if (count == 0) return {};
-    if (deviceType_ == 21)
-        throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                     ": компиляция для контроллера типа 21 в этой сборке ещё недоступна");
+    if (deviceType_ == 21) return CompileStopInfoDirection(route, p, routeFolder);
     const bool programFiles = deviceType_ != 22;
     const DeviceProfile& profile = ctx_.profile;
     const std::string pText = std::to_string(p);
