@@ -188,7 +188,7 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
     }
 
     // Compiled into a folder that is not empty: the question is answered Yes.
-    if (!window->actCompile->isEnabled()) GTEST_SKIP() << "the compiler is not in this build yet";
+    ASSERT_TRUE(window->actCompile->isEnabled());
     const fs::path out = dir / "out";
     test::WriteFile(out / "old.txt", "x");
     dialogs.folder = Q(out);
@@ -206,8 +206,6 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
     EXPECT_EQ(Texts(TBoxKind::Confirmation)[0],
               "Папка " + out.string() + " содержит файлы (1). Вы уверены, что хотите использовать данную папку?");
     const auto errors = Texts(TBoxKind::Error);
-    if (!errors.empty() && errors[0].find("в этой сборке ещё недоступна") != std::string::npos)
-        GTEST_SKIP() << "the route stage of the compiler is not in this build yet: " << errors[0];
     ASSERT_TRUE(errors.empty()) << errors[0];
     EXPECT_GT(reports, 0);
     EXPECT_TRUE(barsShown);
@@ -227,7 +225,7 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
 }
 
 TEST_F(ProjectWindow, RoutesWithoutStopsCompileIntoAnEmptyFolderWithoutAQuestion) {
-    if (!window->actCompile->isEnabled()) GTEST_SKIP() << "the compiler is not in this build yet";
+    ASSERT_TRUE(window->actCompile->isEnabled());
     if (qEnvironmentVariableIsSet("TABLO_UI_SHOT")) ApplyEditorStyle(*qApp);
     dialogs.routeFiles = {Q(MakeRoute())};
     window->actAddBus->trigger();
@@ -261,7 +259,7 @@ TEST_F(ProjectWindow, RoutesWithoutStopsCompileIntoAnEmptyFolderWithoutAQuestion
 }
 
 TEST_F(ProjectWindow, CompileQuestionAnsweredNoWritesNothing) {
-    if (!window->actCompile->isEnabled()) GTEST_SKIP() << "the compiler is not in this build yet";
+    ASSERT_TRUE(window->actCompile->isEnabled());
     TCollectingReporter no(false);
     TfrmMainProj w(*app, no, dialogs);
     const fs::path out = dir / "out";
