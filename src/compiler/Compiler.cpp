@@ -167,7 +167,13 @@ void TCompiler::Compile(uint8_t deviceType) {
 
 void TCompiler::FillMessageList() {
     messageList_.clear();
-    for (const std::string& m : project_.Messages()) {
+    AppendMessageTexts(project_.Messages());
+}
+
+// A message string is a GUID and a text: the message database's current text wins; a string that is no
+// message is taken as it stands.
+void TCompiler::AppendMessageTexts(const std::vector<std::string>& messages) {
+    for (const std::string& m : messages) {
         const auto element = TMessageElement::Parse(m);
         if (!element) {
             messageList_.push_back(m);

@@ -133,6 +133,7 @@ protected:
     void CompileSlides();
     void CompileCalendar();
     void FillMessageList();
+    void AppendMessageTexts(const std::vector<std::string>& messages);
 
     TCompilerContext ctx_;
     const TProject& project_;

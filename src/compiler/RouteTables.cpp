@@ -329,15 +329,7 @@ void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const
         }
     }
     if (ctx_.profile.UseDisplay) {
-        for (const std::string& m : route.Messages()) {
-            const auto element = TMessageElement::Parse(m);
-            if (!element) {
-                messageList_.push_back(m);
-                continue;
-            }
-            const TMessageElement* known = ctx_.messages ? ctx_.messages->Find(element->GUID) : nullptr;
-            messageList_.push_back(known ? known->Text : element->Text);
-        }
+        AppendMessageTexts(route.Messages());
         std::vector<std::string> unique;
         std::string text;
         for (const std::string& m : messageList_) {
