@@ -160,7 +160,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         return;
     }
     if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
-    WriteFileAtomic(native, bytes);
+    WriteFileAtomic(native, bytes, TDurability::Generated);
     ++filesWritten_;
     TEntry& written = Find(name);
     written.info = {1.0, uint32_t(bytes.size()), crc};

@@ -25,7 +25,7 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return data;
 }
 
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
     const auto fail = [&](const std::string& what) {
         throw TError("Не удалось записать файл " + PathForMessage(path) + ": " + what);
     };
@@ -46,7 +46,9 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const bool flushed = durability == TDurability::Generated || ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!flushed || !closed) {
         const std::string err = std::strerror(errno);
         ::unlink(tmp.c_str());
         fail(err);

@@ -10,8 +10,11 @@ namespace tablo {
 // Reads the whole file; raises TError naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes bytes to a temporary file beside path and renames it over path. Raises TError naming the file
-// on failure; the old file, if any, is then unchanged.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// on failure; the old file, if any, is then unchanged. Documents of the user are flushed to the disk
+// before the rename (durable); generated output that is made again at will may skip that.
+enum class TDurability { Durable, Generated };
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                     TDurability durability = TDurability::Durable);
 // Text of a path for messages (UTF-8).
 std::string PathForMessage(const std::filesystem::path& path);
 
