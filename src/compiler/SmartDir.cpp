@@ -141,6 +141,16 @@ void TSmartDir::SaveManifest() {
     changed_ = false;
 }
 
+namespace {
+bool SameBytes(const fs::path& file, std::string_view bytes) {
+    try {
+        return ReadFileBytes(file) == bytes;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
 void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     SwitchToFileFolder(path);
     const std::string name = ExtractFileName(path);
@@ -160,6 +170,12 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         return;
     }
     if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
+    // A file whose bytes are already the ones to write is left alone, also in the folders that keep no
+    // manifest (the packed ones).
+    if (RegularFile(native, &size) && size == bytes.size() && SameBytes(native, bytes)) {
+        Find(name).info = {1.0, uint32_t(bytes.size()), crc};
+        return;
+    }
     WriteFileAtomic(native, bytes, TDurability::Generated);
     ++filesWritten_;
     TEntry& written = Find(name);

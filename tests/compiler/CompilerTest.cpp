@@ -107,13 +107,15 @@ TEST_F(CompilerTest, EmptyProjectWithDisplayWritesImagesArchiveAndStamp) {
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Копирование звуковых файлов"), steps.end());
 
     // A second compilation into the same folder copies no unchanged sound. ZOLVASYS keeps no manifest
-    // of its own (it is packed), so its four files and the archive are written again. Server packs
-    // stored.
+    // of its own (it is packed), but its four files hold the same bytes and are left alone; only the
+    // archives are written (Server packs ZOLVASYS stored, as ZOLVASYS.pak, and the slide package).
     const int written = smart.FilesWritten();
+    const auto fontsTime = fs::last_write_time(o / "ZOLVASYS" / "Fonts.dat");
     profile.Server = true;
     Compile(2);
     EXPECT_TRUE(fs::exists(o / "ZOLVASYS.pak"));
-    EXPECT_EQ(smart.FilesWritten() - written, 5);
+    EXPECT_EQ(smart.FilesWritten() - written, 2);
+    EXPECT_EQ(fs::last_write_time(o / "ZOLVASYS" / "Fonts.dat"), fontsTime);
 }
 
 TEST_F(CompilerTest, WithoutDisplayNoArchiveNoStampNoSoundsManifest) {
