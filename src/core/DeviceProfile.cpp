@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 namespace tablo {
@@ -55,9 +56,7 @@ public:
             unsigned x = 0;
             for (int k = 0; k < 2; ++k) {
                 const char ch = v[i * 2 + k];
-                int d = ch >= '0' && ch <= '9' ? ch - '0'
-                        : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+                const int d = HexDigit(ch);
                 if (d < 0) {
                     problems_.push_back(std::string("[Settings] ") + key + "=" + Cp1251ToUtf8(v));
                     return;

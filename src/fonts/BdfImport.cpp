@@ -30,13 +30,6 @@ std::string Unquote(std::string_view s) {
     return std::string(s);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 const TBdfGlyph* TBdfFont::Find(char32_t code) const {

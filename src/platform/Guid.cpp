@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/Numbers.h"
+
 namespace tablo {
 
 TGuid TGuid::New() {
@@ -17,15 +19,6 @@ TGuid TGuid::New() {
     g.Data4[0] = uint8_t((g.Data4[0] & 0x3F) | 0x80);
     return g;
 }
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
 
 std::optional<TGuid> TGuid::Parse(std::string_view t) {
     if (t.size() != 38 || t[0] != '{' || t[37] != '}' || t[9] != '-' || t[14] != '-' || t[19] != '-' ||

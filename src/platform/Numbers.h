@@ -17,6 +17,9 @@ std::optional<double> ParseReal(std::string_view text);
 // Integer as the platform's ini and conversion functions read it: optional sign, decimal digits, or
 // hexadecimal after "$" or "0x". Surrounding blanks are allowed; anything else fails. 32-bit range.
 std::optional<int> ParseInt(std::string_view text);
+
+// Value of a hexadecimal digit (either case), or -1.
+int HexDigit(char c);
 std::optional<long long> ParseInt64(std::string_view text);
 
 }  // namespace tablo
