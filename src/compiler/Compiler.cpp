@@ -400,14 +400,7 @@ void TCompiler::WriteStopScriptImages() {
 
 // ---- Hooks of the route compiler ----
 
-// CompileDirection, FinishRoute and CompileSingleFolderDirection: RouteTables.cpp.
-
-void TCompiler::CompileSecondTarget() {
-    throw TError("Компиляция для контроллера типа 3 в этой сборке ещё недоступна");
-}
-
-void TCompiler::CompileEventLists() {
-    throw TError("Компиляция для контроллера типа 7 в этой сборке ещё недоступна");
-}
+// CompileDirection, FinishRoute and CompileSingleFolderDirection: RouteTables.cpp; CompileSecondTarget:
+// CompilerZolva03.cpp; CompileEventLists: PanelEventLists.cpp; CompileStopInfoDirection: StopInfo.cpp.
 
 }  // namespace tablo

@@ -76,6 +76,12 @@ std::string BoardTable(const std::vector<std::string>& entries) {
     return out;
 }
 
+std::string StopDisplayLines(const std::string& name) {
+    const auto [line1, line2] = SplitTwoLines(name);
+    return "D10" + PadText(LineSafeText(line1), 20, true) + "\r" + "D20" + PadText(LineSafeText(line2), 20, true) +
+           "\r";
+}
+
 std::string EventLabelLine(int index) {
     static const char* const labels[4] = {"D30  Отправка к ост. \r", "D30Приближение к ост.\r",
                                           "D30     Остановка    \r", "D30     Конечная     \r"};
@@ -124,11 +130,6 @@ std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
     if (!videos_) return list.TextForm();
     return list.TextForm(ctx_.setup.ExpandPath(ctx_.setup.VideoDir),
                          [this](const std::string& path) { return videos_->DeviceName(path); });
-}
-
-std::string TCompiler::CompileStopInfoDirection(TRoute& route, int, const std::string&) {
-    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                 ": компиляция для контроллера типа 21 в этой сборке ещё недоступна");
 }
 
 std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
@@ -205,9 +206,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         if (profile.UseVideo)
             WriteUtf16Text(smart_, JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
         const TTabProgs programs = StopPrograms(stop, route);
-        const auto [line1, line2] = SplitTwoLines(name);
-        const std::string display = "D10" + PadText(LineSafeText(line1), 20, true) + "\r" + "D20" +
-                                    PadText(LineSafeText(line2), 20, true) + "\r";
+        const std::string display = StopDisplayLines(name);
 
         for (int j = 0; j < kProgramEvents; ++j) {
             std::string sound;

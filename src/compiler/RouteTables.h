@@ -30,6 +30,10 @@ std::string BoardColorSuffix(const TBoardProfile& board, uint32_t deviceColor, b
 // the file (3 bytes) and length (2 bytes), all big-endian, then the entries.
 std::string BoardTable(const std::vector<std::string>& entries);
 
+// The driver display's lines of a stop: "D10" + first line centred in 20 + "\r" + "D20" + second line
+// centred in 20 + "\r", the name split into two lines as the display shows it.
+std::string StopDisplayLines(const std::string& name);
+
 // The label line of an event (0 departure, 1 approach, 2 arrival, 3 end of the direction).
 std::string EventLabelLine(int index);
 
