@@ -65,7 +65,46 @@ void TSmartDir::SwitchTo(const std::string& folder) {
     folder_ = folder;
     hasFolder_ = true;
     entries_.clear();
+    nativeFolder_.clear();
+    listed_ = false;
+    onDisk_.clear();
     LoadManifest();
+}
+
+fs::path TSmartDir::NativeFile(const std::string& name) {
+    if (!listed_) nativeFolder_ = NativePath(folder_);
+    std::error_code ec;
+    const fs::file_time_type modified = nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
+    if (nativeFolder_.empty() || ec) {
+        listed_ = false;
+        return NativePath(JoinPath(folder_, name));
+    }
+    if (!listed_ || modified != listedTime_) {
+        onDisk_.clear();
+        for (fs::directory_iterator it(nativeFolder_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string entry = it->path().filename().string();
+            onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), std::move(entry));
+        }
+        if (ec) {
+            listed_ = false;
+            return NativePath(JoinPath(folder_, name));
+        }
+        listed_ = true;
+        listedTime_ = modified;
+    }
+    const auto hit = onDisk_.find(UpperCase(name));
+    return nativeFolder_ / (hit != onDisk_.end() ? hit->second : Cp1251ToUtf8(name));
+}
+
+void TSmartDir::NoteChange(const std::string& name, const fs::path& native, bool present) {
+    if (!listed_) return;
+    if (present)
+        onDisk_[UpperCase(name)] = native.filename().string();
+    else
+        onDisk_.erase(UpperCase(name));
+    std::error_code ec;
+    listedTime_ = fs::last_write_time(nativeFolder_, ec);
+    if (ec) listed_ = false;
 }
 
 void TSmartDir::SwitchToFileFolder(const std::string& path) { SwitchTo(ExtractFileDir(path)); }
@@ -96,7 +135,7 @@ void TSmartDir::LoadManifest() {
         // A name that could leave the folder or that repeats an entry is dropped: its file is then
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
-        const fs::path file = NativePath(JoinPath(folder_, name));
+        const fs::path file = NativeFile(name);
         uintmax_t size = 0;
         if (!RegularFile(file, &size)) continue;
         const size_t before = entries_.size();
@@ -154,7 +193,7 @@ bool SameBytes(const fs::path& file, std::string_view bytes) {
 void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     SwitchToFileFolder(path);
     const std::string name = ExtractFileName(path);
-    const fs::path native = NativePath(path);
+    const fs::path native = NativeFile(name);
     const uint32_t crc = Crc32Mpeg2(bytes);
     TEntry& e = Find(name);
     uintmax_t size = 0;
@@ -164,7 +203,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     changed_ = true;
     if (bytes.empty()) {
         std::error_code ec;
-        if (!native.empty()) fs::remove(native, ec);
+        if (!native.empty() && fs::remove(native, ec)) NoteChange(name, native, false);
         if (ec) throw TError("Не удалось удалить файл " + Msg(path) + ": " + ec.message());
         Remove(name);
         return;
@@ -177,6 +216,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         return;
     }
     WriteFileAtomic(native, bytes, TDurability::Generated);
+    NoteChange(name, native, true);
     ++filesWritten_;
     TEntry& written = Find(name);
     written.info = {1.0, uint32_t(bytes.size()), crc};
@@ -194,7 +234,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     if (!RegularFile(src)) return false;
     if (crc == 0) crc = Crc32File(src);
     const std::string name = ExtractFileName(target);
-    const fs::path dst = NativePath(target);
+    const fs::path dst = NativeFile(name);
     TEntry& e = Find(name);
     uintmax_t size = 0;
     if (!RegularFile(dst, &size)) e.info.state = 0.0;
@@ -204,6 +244,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
     if (ec)
         throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target) + ": " + ec.message());
+    NoteChange(name, dst, true);
     changed_ = true;
     ++filesWritten_;
     RegularFile(dst, &size);
@@ -216,7 +257,7 @@ void TSmartDir::Register(const std::string& path) {
     SwitchToFileFolder(path);
     const std::string name = ExtractFileName(path);
     TEntry& e = Find(name);
-    const fs::path native = NativePath(path);
+    const fs::path native = NativeFile(name);
     uintmax_t size = 0;
     e.info = {};
     if (RegularFile(native, &size)) e.info = {1.0, uint32_t(size), Crc32File(native)};
@@ -231,7 +272,7 @@ std::string TSmartDir::ArchiveOfFolder(bool compress) const {
 void TSmartDir::PackInto(const std::string& archive, bool compress) {
     TArchiveWriter writer(compress);
     for (const TEntry& e : entries_) {
-        const fs::path file = NativePath(JoinPath(folder_, e.name));
+        const fs::path file = NativeFile(e.name);
         if (!RegularFile(file)) continue;
         writer.AddFile(e.name, ReadFileBytes(file));
     }

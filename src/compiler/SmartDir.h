@@ -9,8 +9,10 @@
 // then by name with the project's collation, so names that differ only in letter case are one entry, as
 // on the FAT flash disk.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tablo {
@@ -76,12 +78,22 @@ private:
     void Remove(const std::string& name);
     void LoadManifest();
     void SwitchToFileFolder(const std::string& path);
+    // The native path of a file of the current folder, found without regard to letter case through a
+    // listing of the folder that is kept while the folder's modification time stays the one that the
+    // listing (or this object's own last change) left; big folders are not listed again per file.
+    std::filesystem::path NativeFile(const std::string& name);
+    // Records that this object wrote (present) or deleted a file of the current folder.
+    void NoteChange(const std::string& name, const std::filesystem::path& native, bool present);
     std::string ArchiveOfFolder(bool compress) const;
     void PackInto(const std::string& archive, bool compress);
 
     std::string folder_;
     bool hasFolder_ = false;
     std::vector<TEntry> entries_;
+    std::filesystem::path nativeFolder_;
+    bool listed_ = false;
+    std::filesystem::file_time_type listedTime_;
+    std::unordered_map<std::string, std::string> onDisk_;  // upper-case name -> name on the disk (UTF-8)
     bool changed_ = false;
     int filesWritten_ = 0;
 };

@@ -33,10 +33,24 @@ std::string FindNoCase(const fs::path& dir, const std::string& cpName) {
 
 fs::path NativePath(std::string_view stored) {
     if (stored.empty() || IsWindowsAbsolute(stored)) return {};
+    std::error_code ec;
+    // The common case first: the path exists as written, so every component matches exactly and one
+    // look-up answers for all of them.
+    {
+        fs::path direct = IsSep(stored[0]) ? fs::path("/") : fs::path();
+        size_t i = 0;
+        while (i < stored.size()) {
+            while (i < stored.size() && IsSep(stored[i])) ++i;
+            size_t j = i;
+            while (j < stored.size() && !IsSep(stored[j])) ++j;
+            if (j > i) direct /= Cp1251ToUtf8(stored.substr(i, j - i));
+            i = j;
+        }
+        if (fs::exists(fs::symlink_status(direct, ec))) return direct;
+    }
     fs::path out = IsSep(stored[0]) ? fs::path("/") : fs::path();
     size_t i = 0;
     bool resolving = true;
-    std::error_code ec;
     while (i < stored.size()) {
         while (i < stored.size() && IsSep(stored[i])) ++i;
         size_t j = i;

@@ -118,10 +118,27 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+namespace {
+
+// Length of the run of ASCII bytes at the start of text: both encodings keep them as they are.
+size_t AsciiRun(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
 std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (unsigned char c : text) AppendUtf8(out, Cp1251ToUnicode(c));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t run = AsciiRun(text.substr(pos));
+        out.append(text.substr(pos, run));
+        pos += run;
+        if (pos < text.size()) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(text[pos++])));
+    }
     return out;
 }
 
@@ -130,6 +147,10 @@ std::string Utf8ToCp1251(std::string_view text) {
     out.reserve(text.size());
     size_t pos = 0;
     while (pos < text.size()) {
+        const size_t run = AsciiRun(text.substr(pos));
+        out.append(text.substr(pos, run));
+        pos += run;
+        if (pos >= text.size()) break;
         const int b = UnicodeToCp1251(DecodeUtf8(text, pos));
         out += b < 0 ? '?' : char(b);
     }

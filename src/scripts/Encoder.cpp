@@ -27,11 +27,12 @@ void Put(std::string& out, int byte) { out.push_back(static_cast<char>(static_ca
 struct TFontView {
     const TMyFont* font = nullptr;
     TFontSelector selector = 0;
+    const std::vector<int16_t>* index = nullptr;  // the encoder's glyph index of the font, when it has one
 
     // 1-based glyph number of a character; a missing character gives the first glyph.
     int NumberOfCode(uint8_t code, bool alt) const {
         if (!font) return 1;
-        const int i = font->Find(code, alt);
+        const int i = index ? (*index)[code + (alt ? 256 : 0)] : font->Find(code, alt);
         return i < 0 ? 1 : i + 1;
     }
     // Width of glyph number n (0 or beyond the count: the first glyph).
@@ -183,6 +184,7 @@ std::string TProgramEncoder::EncodeText(std::string_view text, int availableWidt
     int a = std::max(0, availableWidth);
     TFontSelector font = 0;
     TFontView view = ViewOf(fonts_, font);
+    view.index = GlyphIndex(view.font);
     auto glyph = [&](int number, int width) {
         out += pending;
         pending.clear();
@@ -246,6 +248,7 @@ std::string TProgramEncoder::EncodeText(std::string_view text, int availableWidt
             }
             font = ProgramFont(c.value);
             view = ViewOf(fonts_, font);
+            view.index = GlyphIndex(view.font);
             Put(pending, kPrgFont);
             Put(pending, font);
             break;
@@ -415,7 +418,21 @@ TTabProgs TProgramEncoder::EncodeStopPrograms(std::string_view scriptText, std::
     }
 }
 
+const std::vector<int16_t>* TProgramEncoder::GlyphIndex(const TMyFont* font) {
+    if (!font || font->Count() > INT16_MAX) return nullptr;
+    auto [it, added] = glyphIndex_.try_emplace(font);
+    if (added) {
+        it->second.assign(512, -1);
+        for (int i = font->Count() - 1; i >= 0; --i) {  // downwards, so the first match wins
+            const TMyChar& c = font->CharAt(i);
+            if (c.special == 0) it->second[size_t(c.code + (c.alt != 0 ? 256 : 0))] = int16_t(i);
+        }
+    }
+    return &it->second;
+}
+
 void TProgramEncoder::ResetUsedFonts() {
+    glyphIndex_.clear();
     used_.clear();
     for (int i = 0; i <= 6; ++i) used_.insert(i);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,8 @@ int BoardTextWidth(const TFontsLib& fonts, std::string_view boardText);
 
 class TProgramEncoder {
 public:
-    // All four must outlive the encoder. The reporter receives the warnings of encoding (glyph numbers
+    // All four must outlive the encoder, and the fonts do not change while it encodes (it keeps an index
+    // of their glyphs; ResetUsedFonts drops it). The reporter receives the warnings of encoding (glyph numbers
     // and fonts that cannot reach the program, codes with a damaged argument) and the messages of the
     // script reader.
     TProgramEncoder(const DeviceProfile& profile, const TFontsLib& fonts, const TEffectSpeeds& speeds,
@@ -142,6 +144,8 @@ private:
     TFontSelector ProgramFont(int value);
     // A glyph number as it may stand in a program: outside 1..kMaxProgramGlyph it becomes 1.
     uint8_t ProgramGlyph(int number, TFontSelector font);
+    // The glyph index of a font by code: entry code + 256·alt holds Find(code, alt); null for no font.
+    const std::vector<int16_t>* GlyphIndex(const TMyFont* font);
 
     const DeviceProfile& profile_;
     const TFontsLib& fonts_;
@@ -149,6 +153,7 @@ private:
     TReporter& reporter_;
     std::set<int> used_;
     std::set<std::string> warned_;
+    std::unordered_map<const TMyFont*, std::vector<int16_t>> glyphIndex_;
 };
 
 }  // namespace tablo

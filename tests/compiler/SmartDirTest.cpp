@@ -1,6 +1,9 @@
 // The smart folder: manifest records, the skip and delete rules, hostile manifests, packing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "TestSupport.h"
 #include "compiler/Archive.h"
 #include "compiler/SmartDir.h"
@@ -52,6 +55,24 @@ TEST_F(SmartDirTest, SameContentIsWrittenOnceAndTheManifestSaysSo) {
     EXPECT_EQ(next.FilesWritten(), 1);
     EXPECT_EQ(next.Entries().size(), 2u);
     EXPECT_EQ(ReadFile(tmp / "a.dat"), "xz");
+}
+
+// Files of the folder are found without regard to case, also files that another program puts there
+// while the smart folder works in it (the folder's listing is not trusted once the folder changed).
+TEST_F(SmartDirTest, FilesAreFoundWithoutRegardToCaseAlsoWhenAddedMeanwhile) {
+    TSmartDir sd;
+    sd.WriteText(In("one.evt"), "1");
+    WriteFile(tmp / "TWO.EVT", "old");
+    std::filesystem::last_write_time(tmp.path(), std::filesystem::last_write_time(tmp.path()) +
+                                                     std::chrono::seconds(5));  // as a change in a later tick
+    sd.WriteText(In("two.evt"), "2");
+    sd.WriteText(In("ONE.EVT"), "11");
+    EXPECT_EQ(ReadFile(tmp / "TWO.EVT"), "2");
+    EXPECT_EQ(ReadFile(tmp / "one.evt"), "11");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "two.evt"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "ONE.EVT"));
+    sd.WriteText(In("Two.Evt"), "");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "TWO.EVT"));
 }
 
 TEST_F(SmartDirTest, EmptyContentDeletesTheFileAndItsEntry) {
