@@ -132,6 +132,98 @@ std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
                          [this](const std::string& path) { return videos_->DeviceName(path); });
 }
 
+TDirectionEvents::TDirectionEvents(TSmartDir& smart, const TCompilerContext& context, const TRoute& route, int p,
+                                   std::string routeFolder)
+    : smart_(smart),
+      ctx_(context),
+      route_(route),
+      p_(p),
+      pText_(std::to_string(p)),
+      folder_(std::move(routeFolder)),
+      counter_(p * kEventsPerDirection),
+      zone_(NoZoneRecord()),
+      enter_(kNoEvent),
+      exit_(kNoEvent) {
+    const TPassage& passage = route.Passage(p);
+    endName_ = passage.Last.Get(0);
+    if (endName_.empty()) endName_ = passage.Stop(passage.Count() - 1).Name();
+    d00_ = "D00" + PadText(LineSafeText(route.Number() + " " + endName_), 20, false) + "\r";
+    dnf_ = route.Number() + "\r\n";
+}
+
+const TBusStop& TDirectionEvents::BeginStop(int k) {
+    const TPassage& passage = route_.Passage(p_);
+    if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
+    const TBusStop& stop = passage.Stop(k);
+    dnf_ += stop.Description().GetName(0) + '\0';
+    return stop;
+}
+
+void TDirectionEvents::FlushTrigger() {
+    triggers_ += ZoneTriggerRecord(zone_, enter_, exit_);
+    zone_ = NoZoneRecord();
+    enter_ = exit_ = kNoEvent;
+}
+
+std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::string& display,
+                                       const std::string& content) {
+    if (counter_ - p_ * kEventsPerDirection >= kEventsPerDirection)
+        throw TError("Маршрут " + Cp1251ToUtf8(route_.Number()) + ": направление " + pText_ +
+                     " требует более 1000 файлов событий");
+    if (pending_) {
+        const std::string part = display + d00_ + EventLabelLine(j);
+        const std::string file = firstPending_ ? part + pendingContent_ : pendingContent_ + part;
+        smart_.WriteText(JoinPath(folder_, pendingName_), file + "W\r");
+        firstPending_ = false;
+    }
+    const std::string number = ZeroPadded(counter_, 4);
+    pendingContent_ = content;
+    pendingName_ = number + ".evt";
+    pending_ = true;
+    dnf_ += j == 2 ? ".\r\n" : "-";
+    const bool useAzimuth = ctx_.profile.UseAzimuth;
+    if (j == 0) {
+        exit_ = number;
+        FlushTrigger();
+    } else if (j == 1) {
+        if (enter_ != kNoEvent) FlushTrigger();
+        zone_ = stop.ExtraZoneRecord(useAzimuth);
+        enter_ = number;
+        exit_ = kNoEvent;
+        FlushTrigger();
+    } else {
+        if (enter_ != kNoEvent) FlushTrigger();
+        zone_ = stop.ZoneRecord(useAzimuth);
+        enter_ = number;
+        exit_ = kNoEvent;
+    }
+    ++counter_;
+    return number;
+}
+
+void TDirectionEvents::EndStop(const TBusStop& stop) { zone_ = stop.ZoneRecord(ctx_.profile.UseAzimuth); }
+
+std::string TDirectionEvents::Finish() {
+    const int nextDirection = (p_ + 1 < kPassages && route_.StopCount(p_ + 1) > 0) ? p_ + 1 : 0;
+    if (enter_ != kNoEvent) FlushTrigger();
+    if (pending_) {
+        const std::string file =
+            firstPending_ ? EventLabelLine(3) + pendingContent_ : pendingContent_ + EventLabelLine(3);
+        smart_.WriteText(JoinPath(folder_, pendingName_), file + "W\r");
+        pending_ = false;
+    }
+    smart_.WriteText(JoinPath(folder_, pText_ + ".dir"), triggers_);
+    smart_.WriteUtf16(JoinPath(folder_, pText_ + ".dnf"), dnf_);
+
+    const TPassage& passage = route_.Passage(p_);
+    if (ctx_.profile.UseExtSound && !passage.ExtSounds.Empty()) {
+        const std::string path = JoinPath(folder_, pText_ + ".mp3");
+        if (passage.ExtSounds.Concatenate(NativePath(path), ctx_.setup.WorkDir)) smart_.Register(path);
+    }
+    const std::string head = pText_ + std::string(2, '\0') + PadText(endName_, 20, false) + " \r";
+    return Record32(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection));
+}
+
 std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
@@ -151,20 +243,9 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         boardCurrent_[size_t(b)] = -1;
         lastNamed[size_t(b)] = -1;
     }
-    int counter = p * kEventsPerDirection;
-    std::string pendingName, pendingContent;
-    bool pending = false, firstPending = true;
+    TDirectionEvents events(smart_, ctx_, route, p, routeFolder);
     std::string commandLines;
     int schedule = 100;
-    TZoneRecord zone = NoZoneRecord();
-    std::string enter = kNoEvent, exit = kNoEvent;
-    std::string triggers;
-
-    std::string endName = passage.Last.Get(0);
-    if (endName.empty()) endName = passage.Stop(count - 1).Name();
-    const std::string d00 = "D00" + PadText(LineSafeText(route.Number() + " " + endName), 20, false) + "\r";
-    const std::string head = pText + std::string(2, '\0') + PadText(endName, 20, false) + " \r";
-    std::string dnf = route.Number() + "\r\n";
     std::string di3 = LineSafeText(route.Number()) + "\r\n";
 
     auto addProgram = [&](int b, const std::string& entry) {
@@ -176,11 +257,6 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
             smart_.WriteText(JoinPath(routeFolder, pText + std::to_string(b) + ZeroPadded(int(list.size()) - 1, 3)),
                              framed[size_t(b)].back());
         }
-    };
-    auto flushTrigger = [&] {
-        triggers += ZoneTriggerRecord(zone, enter, exit);
-        zone = NoZoneRecord();
-        enter = exit = kNoEvent;
     };
 
     // The first programs of the direction.
@@ -196,12 +272,10 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
 
     for (int k = 0; k < count; ++k) {
         StepAdvance();
-        if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
-        const TBusStop& stop = passage.Stop(k);
+        const TBusStop& stop = events.BeginStop(k);
         const TBusStopDescription& desc = stop.Description();
         const TBusStopDescription* next = k + 1 < count ? &passage.Stop(k + 1).Description() : nullptr;
         const std::string name = desc.GetName(0);
-        dnf += name + '\0';
         for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
         if (profile.UseVideo)
             WriteUtf16Text(smart_, JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
@@ -251,62 +325,14 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
             }
 
             if (sound.empty() && j != 2 && !refresh) continue;
-            if (counter - p * kEventsPerDirection >= kEventsPerDirection)
-                throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) + ": направление " + pText +
-                             " требует более 1000 файлов событий");
-            if (pending) {
-                const std::string part = display + d00 + EventLabelLine(j);
-                const std::string content = firstPending ? part + pendingContent : pendingContent + part;
-                smart_.WriteText(JoinPath(routeFolder, pendingName), content + "W\r");
-                firstPending = false;
-            }
-            pendingContent = commandLines + sound;
-            pendingName = ZeroPadded(counter, 4) + ".evt";
-            pending = true;
-            const std::string number = ZeroPadded(counter, 4);
-            di3 += number + ";";
-            if (j == 2) {
-                dnf += ".\r\n";
-                di3 += "\r\n";
-            } else {
-                dnf += "-";
-            }
-            if (j == 0) {
-                exit = number;
-                flushTrigger();
-            } else if (j == 1) {
-                if (enter != kNoEvent) flushTrigger();
-                zone = stop.ExtraZoneRecord(profile.UseAzimuth);
-                enter = number;
-                exit = kNoEvent;
-                flushTrigger();
-            } else {
-                if (enter != kNoEvent) flushTrigger();
-                zone = stop.ZoneRecord(profile.UseAzimuth);
-                enter = number;
-                exit = kNoEvent;
-            }
-            ++counter;
+            di3 += events.AddEvent(stop, j, display, commandLines + sound) + ";";
+            if (j == 2) di3 += "\r\n";
         }
-        zone = stop.ZoneRecord(profile.UseAzimuth);
+        events.EndStop(stop);
     }
 
-    const int nextDirection = (p + 1 < kPassages && route.StopCount(p + 1) > 0) ? p + 1 : 0;
-    if (enter != kNoEvent) flushTrigger();
-    if (pending) {
-        const std::string content =
-            firstPending ? EventLabelLine(3) + pendingContent : pendingContent + EventLabelLine(3);
-        smart_.WriteText(JoinPath(routeFolder, pendingName), content + "W\r");
-    }
-
-    smart_.WriteText(JoinPath(routeFolder, pText + ".dir"), triggers);
-    smart_.WriteUtf16(JoinPath(routeFolder, pText + ".dnf"), dnf);
+    const std::string record = events.Finish();
     smart_.WriteText(JoinPath(routeFolder, pText + ".di3"), FramedBlock(di3));
-
-    if (profile.UseExtSound && !passage.ExtSounds.Empty()) {
-        const std::string path = JoinPath(routeFolder, pText + ".mp3");
-        if (passage.ExtSounds.Concatenate(NativePath(path), ctx_.setup.WorkDir)) smart_.Register(path);
-    }
     if (profile.UseSpCity) smart_.WriteText(JoinPath(routeFolder, pText + ".cit"), FramedBlock(route.SpCity + pText));
 
     if (!programFiles) {
@@ -316,7 +342,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
             boardTables_[size_t(b)].insert(boardTables_[size_t(b)].end(), list.begin(), list.end());
         }
     }
-    return Record32(head + ZeroPadded(counter - p * kEventsPerDirection - 1, 3) + std::to_string(nextDirection));
+    return record;
 }
 
 void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords) {
