@@ -80,9 +80,9 @@ std::string StopInfoFile(const TStopInfo& info, std::string_view trailer) {
 }
 
 // As the board-program direction (CompileDirection), without board programs, board lists, T lines,
-// video playlists, special-city and .di3 files. Each stop gets its stop information file P kkk, which
-// shows the coming stop: the next one, or the stop itself at the end of the direction. Every event file
-// of the stop starts with the "R" line that shows that file.
+// video playlists, city text and .di3 files. Each stop gets its stop information file P kkk, which
+// shows the coming stop: the next one, or the stop itself at the end of the direction. The event files
+// of the stop hold the "R" line that shows that file, then their sound lines.
 std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std::string& routeFolder) {
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
