@@ -105,9 +105,10 @@ std::string PlayLine(std::string_view fullPath, int indent, bool* unsafe) {
     const size_t at = path.find(PlayMarker());
     if (at == std::string::npos) return {};
     const std::string file = path.substr(at);
-    // The file name stands unquoted inside the tag: a character that ends the tag or the line would
-    // change the list, so such a path is not written (the caller reports it as a missing file).
-    if (file.find_first_of("<>\"\r\n") != std::string::npos) {
+    // The file name stands unquoted inside the tag: a character that ends the tag, opens a quoted value
+    // or ends the line would change the list, so such a path is not written (the caller reports it as a
+    // missing file). The quotes are the ones list names leave out.
+    if (file.find_first_of("<>\"'\r\n") != std::string::npos) {
         if (unsafe) *unsafe = true;
         return {};
     }
@@ -288,7 +289,8 @@ void TCompiler::CompileEventLists() {
         for (int p = 0; p < kPassages; ++p) content += DirectionEventList(*route, p, sources);
         smart_.WriteText(OutPath(EventListFileName(paths[size_t(i)])), content);
     }
-    smart_.WriteText(OutPath(std::string(kFontsEventList)), FontsEventList(BuildFontImage(ctx_.fonts, false), ctx_.profile));
+    const std::string fontImage = BuildFontImage(ctx_.fonts, false);
+    smart_.WriteText(OutPath(std::string(kFontsEventList)), FontsEventList(fontImage, ctx_.profile));
 }
 
 }  // namespace tablo

@@ -49,7 +49,7 @@ std::string PanelBlock(int board, int time, bool encode, int indent, std::string
 
 // The play line of a resolved sound path, or empty when the path has no "imatic" in it: the path in
 // lower case with "/" separators from its first "imatic" on. *unsafe is set when the part to write holds
-// a character that would break the line ('<', '>', '"', CR, LF); the line is empty then.
+// a character that would break the line ('<', '>', '"', '\'', CR, LF); the line is empty then.
 std::string PlayLine(std::string_view fullPath, int indent, bool* unsafe = nullptr);
 
 // The delay lines that end the last stop's arrival: "<delay time=100/>" while more than 100 is left, the

@@ -72,8 +72,8 @@ TEST(PanelEventLists, PanelBlockFramesAndCountsTheDelay) {
     // A text written as it stands: 15000 letters and more wait 2.
     const std::string long1(14999, char(0xC0)), long2(15000, char(0xC0));
     EXPECT_NE(PanelBlock(3, 9, false, 0, long1).find("<delay time=1 />\r\n"), std::string::npos);
-    EXPECT_EQ(PanelBlock(3, 9, false, 0, long2),
-              "<panel type=cabin>\r\n\t<txt line=0 effect=no time=9>" + long2 + "</txt>\r\n</panel>\r\n<delay time=2 />\r\n");
+    EXPECT_EQ(PanelBlock(3, 9, false, 0, long2), "<panel type=cabin>\r\n\t<txt line=0 effect=no time=9>" + long2 +
+                                                     "</txt>\r\n</panel>\r\n<delay time=2 />\r\n");
     EXPECT_EQ(PanelBlock(4, 9, true, 0, program), "");
     // A payload that does not fit the frame's 16-bit length is an error, never a wrapped length.
     EXPECT_THROW(PanelBlock(0, 8, true, 0, std::string(70000, 'x')), TError);
@@ -93,7 +93,8 @@ TEST(PanelEventLists, PlayLineFromImaticOn) {
     EXPECT_FALSE(unsafe);
     EXPECT_EQ(PlayLine("C:\\Work\\Sounds\\a.mp3", 2, &unsafe), "");
     EXPECT_FALSE(unsafe);
-    for (const char* bad : {"C:\\imatic\\a<b.mp3", "C:\\imatic\\a>b.mp3", "C:\\imatic\\a\"b.mp3", "C:\\imatic\\a\r\nb.mp3"}) {
+    for (const char* bad : {"C:\\imatic\\a<b.mp3", "C:\\imatic\\a>b.mp3", "C:\\imatic\\a\"b.mp3",
+                            "C:\\imatic\\a'b.mp3", "C:\\imatic\\a\r\nb.mp3"}) {
         EXPECT_EQ(PlayLine(bad, 0, &unsafe), "") << bad;
         EXPECT_TRUE(unsafe) << bad;
     }
@@ -345,10 +346,11 @@ protected:
         return StoredPath(dir / file);
     }
     void Compile() {
-        TCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, StoredPath(dir / "out"), smart);
+        TCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, StoredPath(dir / "out"),
+                    smart);
         c.OnProgress = [this](const TCompiler& cc) {
-            progress.push_back(std::to_string(cc.Progress().routesDone) + "/" + std::to_string(cc.Progress().routesTotal) +
-                               " " + cc.Progress().stepText);
+            const TCompilerProgress& p = cc.Progress();
+            progress.push_back(std::to_string(p.routesDone) + "/" + std::to_string(p.routesTotal) + " " + p.stepText);
         };
         c.Compile(7);
     }
@@ -374,9 +376,11 @@ TEST_F(PanelCompileTest, OnlyTheFirstGroupIsCompiled) {
     project.AddGroup("G2").AddItem(std::make_unique<TProjectItem>(SaveRoute("two.bus", "2"), "2", "R"));
     Compile();
     EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Fonts.evt", "one.evt"}));
-    EXPECT_EQ(ReadFile(dir / "out" / "one.evt").rfind("<eventlist ver=1.0 parsetime=1>\r\n\t<name>1-R:A</name>\r\n", 0), 0u);
+    const std::string one = ReadFile(dir / "out" / "one.evt");
+    EXPECT_EQ(one.rfind("<eventlist ver=1.0 parsetime=1>\r\n\t<name>1-R:A</name>\r\n", 0), 0u);
     EXPECT_EQ(ReadFile(dir / "out" / "Fonts.evt"), FontsEventList(BuildFontImage(fonts, false), profile));
-    EXPECT_EQ(progress, (std::vector<std::string>{"1/1 Открытие", "1/1 Компиляция маршрута", "1/1 Компиляция маршрута"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"1/1 Открытие", "1/1 Компиляция маршрута", "1/1 Компиляция маршрута"}));
 }
 
 TEST_F(PanelCompileTest, EmptyFirstGroupWritesOnlyFontsEvt) {
