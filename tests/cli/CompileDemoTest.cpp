@@ -1,5 +1,6 @@
 // The demo project compiles for device type 2 into a complete set, and a second compilation into the
-// same folder rewrites no route or sound file.
+// same folder rewrites no route or sound file; so do the display profile (archives), device type 22
+// (board tables) and device type 0 (one folder of .tab files per route number).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,5 +58,64 @@ TEST(CompileDemo, DemoProjectCompilesIntoACompleteSet) {
         EXPECT_EQ(after.at(name), time) << name << " was written again";
     }
 }
+
+// Profiles of the demo folder: the display sample as it stands, and the demo Tablo.ini with another
+// Device value.
+struct TProfileCase {
+    const char* name;
+    const char* sample;  // a file of data/demo/profiles, or null
+    int device;          // with no sample: the demo Tablo.ini with this Device value
+    std::vector<const char*> files;
+};
+
+class CompileDemoProfiles : public ::testing::TestWithParam<TProfileCase> {};
+
+TEST_P(CompileDemoProfiles, CompilesAndRecompilesWithoutRewritingRouteFiles) {
+    const TProfileCase& c = GetParam();
+    test::TempDir dir;
+    const fs::path program = dir / "demo", out = dir / "out";
+    test::CopyTree(test::SourceDataDir() / "demo", program);
+    fs::path profile;
+    if (c.sample) {
+        profile = program / "profiles" / c.sample;
+    } else {
+        std::string ini = test::ReadFile(program / "Tablo.ini");
+        const size_t at = ini.find("Device=2");
+        ASSERT_NE(at, std::string::npos);
+        ini.replace(at, 8, "Device=" + std::to_string(c.device));
+        profile = dir / "device.ini";
+        test::WriteFile(profile, ini);
+    }
+    fs::create_directories(out);
+    const std::vector<std::string> args = {"compile", (program / "WorkDir" / "Demo.prj").string(), "--out",
+                                           out.string(), "--yes", "--program-dir", program.string(),
+                                           "--profile", profile.string()};
+    const auto r = RunProgram(TABLO_EXE, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Не найдены файлы"), std::string::npos) << r.err;
+    for (const char* f : c.files) EXPECT_TRUE(fs::is_regular_file(out / f)) << f;
+
+    const auto before = Times(out);
+    const auto again = RunProgram(TABLO_EXE, args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const auto after = Times(out);
+    for (const auto& [name, time] : before) {
+        const bool packed = name.size() > 4 && name.compare(name.size() - 4, 4, ".lzw") == 0;
+        if (name.find(".nfo") != std::string::npos || name.rfind("ZOLVASYS", 0) == 0 || packed ||
+            name.find("Routes.inf") != std::string::npos || name == "Images.itr")
+            continue;  // manifests, archives and the driver's own files are written anew
+        ASSERT_TRUE(after.count(name)) << name << " is gone";
+        EXPECT_EQ(after.at(name), time) << name << " was written again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, CompileDemoProfiles,
+    ::testing::Values(TProfileCase{"Display", "display.ini", 0,
+                                   {"ZOLVASYS.lzw", "data.nfo", "001/000.lzw", "001/001.lzw", "002/000.lzw",
+                                    "001/000/Messages.txt", "001/000/0000.evt"}},
+                      TProfileCase{"BoardTables", nullptr, 22, {"001/000/0.tab", "001/000/1000.evt", "002/000/Dir.inf"}},
+                      TProfileCase{"SingleFolder", nullptr, 0, {"Fonts.dat", "Brigh.dat"}}),
+    [](const ::testing::TestParamInfo<TProfileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,11 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/BusStop.h"
+#include "routedata/CRC.h"
 #include "routedata/Calendar.h"
+#include "routedata/Route.h"
+#include "routedata/StringFuncs.h"
 #include "platform/EffectSpeeds.h"
 #include "scripts/Encoder.h"
 #include "scripts/ScriptFile.h"
@@ -232,6 +236,40 @@ TEST_F(CompilerTest, VideosAndSlides) {
     Compile(2);
     slides = ReadArchive(ReadFile(o / "Images.itr"), false, "Images.itr");
     EXPECT_EQ(slides.size(), 3u);
+}
+
+// The compiled video playlists of a route: one per stop (direction, stop number from 1) and Global.pls
+// for the route, UTF-16 with the byte-order mark, each file of the video folder under its device name
+// and a file outside the folder under an empty name; a stop without videos writes no playlist.
+TEST_F(CompilerTest, StopAndRouteVideoPlaylistsNameVideosByDeviceName) {
+    profile.UseDisplay = profile.UseVideo = true;
+    WriteFile(prog / "Video" / "clip.avi", "video");
+    TRoute route;
+    route.SetNumber("5");
+    for (const char* name : {"A", "B"}) {
+        auto d = std::make_shared<TBusStopDescription>();
+        d->SetName(0, name);
+        route.Passage(0).Append(std::make_unique<TBusStop>(d));
+    }
+    route.Stop(0, 0).Video.Add("\\clip.avi!01010630");  // stored relative to the video folder
+    route.Video.Add("\\clip.avi");
+    route.Video.Add("\\..\\secret.avi");
+    route.Save(prog / "WorkDir" / "r.bus");
+    project.AddGroup("g").AddItem(std::make_unique<TProjectItem>(StoredPath(prog / "WorkDir" / "r.bus"), "5", ""));
+    Compile(2);
+
+    // The CRC is taken over the path relative to the video folder, in the form ".\clip.avi".
+    const std::string device = "clip_" + Base36(Crc16Cms(".\\clip.avi"), 4, true) + ".avi";
+    auto utf16 = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : text) bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const fs::path route0 = prog / "out" / "001" / "000";
+    EXPECT_EQ(ReadFile(route0 / "0001.pls"), utf16(device + "!01010630\r\n"));
+    EXPECT_FALSE(fs::exists(route0 / "0002.pls"));
+    EXPECT_EQ(ReadFile(route0 / "Global.pls"), utf16(device + "\r\n" + "\r\n"));
+    EXPECT_TRUE(fs::exists(prog / "out" / "Video" / device));
 }
 
 TEST(CompilerRecords, GroupAndRouteRecords) {
