@@ -42,8 +42,12 @@ void TCompilerSoundList::Scan() {
 }
 
 std::string TCompilerSoundList::DeviceName(const std::string& fullPath) {
+    // A compilation asks for the same few sounds at every stop; the answer holds for the whole run.
+    if (auto known = named_.find(fullPath); known != named_.end()) return known->second;
     if (!FileExists(fullPath)) return {};
-    return AddOrRefresh(fullPath).deviceName + "." + extension_;
+    std::string name = AddOrRefresh(fullPath).deviceName + "." + extension_;
+    named_.emplace(fullPath, name);
+    return name;
 }
 
 std::vector<std::string> TCompilerSoundList::CopyAll(TSmartDir& smartDir, const std::string& targetFolder) {

@@ -4,6 +4,7 @@
 // keeps the names stable between compilations through Sounds.inf in the work folder, and copies the
 // sounds into the output's Sounds folder under their device names.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/CompilerFileList.h"
@@ -21,7 +22,8 @@ public:
     // entered), then writes Sounds.inf.
     void Scan();
     // The device name + "." + extension of a file (full stored path), adding it when it is new; empty
-    // when the file does not exist.
+    // when the file does not exist. A name once given is given again for the rest of the list's life
+    // (one compilation).
     std::string DeviceName(const std::string& fullPath);
     // Copies every listed sound to targetFolder + "\" + device name + "." + extension through the smart
     // folder, then saves the smart folder's manifest. Returns the sources that had vanished.
@@ -35,6 +37,7 @@ protected:
 private:
     void Collect(const std::string& folder, std::vector<std::string>& out) const;
     std::string extension_;
+    std::unordered_map<std::string, std::string> named_;
 };
 
 }  // namespace tablo

@@ -24,16 +24,33 @@ const icu::Collator& RootCollator() {
     return *collator;
 }
 
-icu::UnicodeString ToUnicode(std::string_view text) {
-    const std::u16string u = Cp1251ToUtf16(text);
-    return icu::UnicodeString(u.data(), static_cast<int32_t>(u.size()));
-}
+// A text in UTF-16 for the collator; short texts (nearly all names) need no allocation.
+class TUtf16 {
+public:
+    explicit TUtf16(std::string_view text) {
+        char16_t* out = text.size() <= kShort ? small_ : (large_ = std::make_unique<char16_t[]>(text.size())).get();
+        for (size_t i = 0; i < text.size(); ++i) out[i] = char16_t(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+        data_ = out;
+        size_ = static_cast<int32_t>(text.size());
+    }
+    const UChar* Data() const { return reinterpret_cast<const UChar*>(data_); }
+    int32_t Size() const { return size_; }
+
+private:
+    static constexpr size_t kShort = 128;
+    char16_t small_[kShort];
+    std::unique_ptr<char16_t[]> large_;
+    const char16_t* data_ = nullptr;
+    int32_t size_ = 0;
+};
 
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b) {
+    if (a == b) return 0;
+    const TUtf16 ua(a), ub(b);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = RootCollator().compare(ToUnicode(a), ToUnicode(b), status);
+    const UCollationResult r = RootCollator().compare(ua.Data(), ua.Size(), ub.Data(), ub.Size(), status);
     if (U_FAILURE(status)) return a.compare(b);
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
