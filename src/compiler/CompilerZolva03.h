@@ -1,0 +1,92 @@
+#pragma once
+// The compilation for the single-file controller (device type 3). Each route becomes one binary file,
+// NNN\MMM.dat, that holds per direction its zone triggers, its event texts and its board programs as
+// the three compiled tables; the group folders get their own 32-byte Routes.inf records, ZOLVASYS its
+// Groups.inf and Fonts.dat, Sounds the used sounds under their device names. Unlike the full set it
+// empties every folder it writes (ZOLVASYS, Sounds, the group folders) before writing it, after checking
+// that no source of the compilation lies inside it.
+//
+// An event text is the command lines of every board that has a current program ("T" + board + index
+// zero-padded to 4 + "\r"), the sound lines ("P" + device name + "\r"), and the display lines of the
+// event that follows it: the stop name lines, the D00 line and the label of the following event (in
+// front of the text for a direction's first event, after it otherwise; the last event of a direction
+// ends with the label "Конечная").
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/CompiledTables.h"
+#include "compiler/Compiler.h"
+#include "compiler/ScriptData.h"
+#include "compiler/ZolvaLayout.h"
+
+namespace tablo {
+
+class TBusStop;
+class TCompilerSoundList;
+class TPlayList;
+class TBusStopDescription;
+class TProject;
+class TRoute;
+class TSmartDir;
+
+class TCompilerZolva03 {
+public:
+    // The board programs of a stop ([event][board]) as the caller encodes them.
+    using TStopPrograms = std::function<TTabProgs(const TBusStop&, const TRoute&)>;
+    // Receives every sound file that a playlist names but that cannot be used.
+    using TMissingFile = std::function<void(const std::string&)>;
+    // Writes data.nfo (the compile stamp) into the output folder.
+    using TStampWriter = std::function<void()>;
+
+    // Everything given outlives the generator. outputFolder is in stored form.
+    TCompilerZolva03(const TCompilerContext& context, const TProject& project, std::string outputFolder,
+                     TSmartDir& smartDir, TMissingFile missingFile, TStopPrograms stopPrograms,
+                     TStampWriter writeStamp);
+    ~TCompilerZolva03();
+    TCompilerZolva03(const TCompilerZolva03&) = delete;
+    TCompilerZolva03& operator=(const TCompilerZolva03&) = delete;
+
+    // Called after every change of the progress values worth showing.
+    std::function<void(const TCompilerZolva03&)> OnProgress;
+    const TCompilerProgress& Progress() const { return progress_; }
+
+    // The whole compilation. Raises TError with the system's message; what was written stays.
+    void Run();
+
+    // The built tables of direction d of a loaded route (empty tables and name for a direction without
+    // stops). Needs the sound list: Run makes it, or PrepareSounds for a route compiled on its own.
+    TZolvaDirection CompileDirection(const TRoute& route, int d);
+    // The route file MMM.dat of a loaded route: one direction, or two when the second has a stop.
+    std::string RouteFile(const TRoute& route);
+    // Makes the sound list on the work folder (scanned when the profile has a display or a server).
+    void PrepareSounds();
+
+private:
+    std::string CompileGroup(int groupIndex);
+    std::string CompileRoute(const std::string& groupFolder, const std::string& routePath, int position);
+    std::string SoundLines(const TPlayList& list, const TBusStopDescription* current,
+                           const TBusStopDescription* next);
+    void EmptyFolder(const std::string& storedFolder);
+    void CopyCloseSound(const std::string& soundsFolder);
+    void Report();
+    void SetStep(const std::string& text, int max, int position = 0);
+
+    const TCompilerContext& ctx_;
+    const TProject& project_;
+    std::string output_;
+    TSmartDir& smart_;
+    TMissingFile missingFile_;
+    TStopPrograms stopPrograms_;
+    TStampWriter writeStamp_;
+    std::unique_ptr<TCompilerSoundList> sounds_;
+    TEventsTable events_;
+    TScriptsTable scripts_;
+    TZonesList zones_;
+    TCompilerProgress progress_;
+};
+
+}  // namespace tablo
