@@ -394,6 +394,7 @@ void TCompiler::WriteStopScriptImages() {
     for (int slot = 0; slot < kBoardCount; ++slot) {
         const std::string& program = programs.At(0, slot);
         if (program.empty()) continue;
+        MakeFolder(OutPath("ZOLVASYS"));  // the generations without a system folder (0, 7) have none yet
         smart_.WriteText(OutPath("ZOLVASYS\\" + std::to_string(slot) + ".dat"), FramedBlock(program));
     }
 }

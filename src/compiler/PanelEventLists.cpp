@@ -68,7 +68,8 @@ std::string Clean(std::string_view text, size_t n) {
     std::string out;
     for (char c : text) {
         if (out.size() >= n) break;
-        if (c == '"' || c == '\'' || c == '<' || c == '>') continue;
+        // Control bytes too: a line break in a stop name would end the line and start another element.
+        if (c == '"' || c == '\'' || c == '<' || c == '>' || static_cast<unsigned char>(c) < 0x20) continue;
         out += c;
     }
     return out;

@@ -31,7 +31,7 @@ inline constexpr std::string_view kFontsEventList = "Fonts.evt";
 // 24-bit big-endian number and written as four letters 0xC0 + 6 bits, most significant first (А..я).
 std::string SixBitText(std::string_view bytes);
 
-// The characters of text in order without '"', '\'', '<' and '>', at most n of them.
+// The characters of text in order without '"', '\'', '<', '>' and control bytes, at most n of them.
 std::string Clean(std::string_view text, size_t n);
 
 // "front", "side", "back", "cabin" for boards 0..3; empty for any other slot.

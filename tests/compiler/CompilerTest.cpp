@@ -210,6 +210,12 @@ TEST_F(CompilerTest, StopScriptImagesOfTheFirstEvent) {
     EXPECT_EQ(uint8_t((*image)[0]), 120);  // the board's width byte
     EXPECT_EQ(*image, enc.EncodeStopPrograms(tree).At(0, 0));
     EXPECT_FALSE(fs::exists(prog / "out" / "ZOLVASYS" / "1.dat"));  // a board without program
+    // The panels' generation has no system folder of its own: the images get one.
+    fs::remove_all(prog / "out");
+    fs::create_directories(prog / "out");
+    Compile(7);
+    EXPECT_TRUE(fs::exists(prog / "out" / "Fonts.evt"));
+    EXPECT_EQ(ReadFile(prog / "out" / "ZOLVASYS" / "0.dat"), FramedBlock(*image));
     EXPECT_TRUE(fs::exists(prog / "unusedFonts.txt"));
 }
 

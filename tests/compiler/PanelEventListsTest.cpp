@@ -59,6 +59,7 @@ TEST(PanelEventLists, CleanDropsQuotesAndBracketsBeforeCounting) {
     EXPECT_EQ(Clean("\"\"''<<>>abcdefghijklmnopqrs", 16), "abcdefghijklmnop");
     EXPECT_EQ(Clean("a\"b'c<d>e", 3), "abc");
     EXPECT_EQ(Clean("abc", 0), "");
+    EXPECT_EQ(Clean("a\r\n</name>b\tc", 16), "a/nameb" "c");  // a name cannot start another line
 }
 
 TEST(PanelEventLists, PanelBlockFramesAndCountsTheDelay) {
