@@ -1,6 +1,7 @@
 // The demo project compiles for device type 2 into a complete set, and a second compilation into the
 // same folder rewrites no route or sound file; so do the display profile (archives), device type 22
-// (board tables) and device type 0 (one folder of .tab files per route number).
+// (board tables), device type 0 (one folder of .tab files per route number) and the sample profiles of
+// device types 7 and 21; device type 3 compiles and recompiles (it writes its folders anew each time).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -66,11 +67,12 @@ struct TProfileCase {
     const char* sample;  // a file of data/demo/profiles, or null
     int device;          // with no sample: the demo Tablo.ini with this Device value
     std::vector<const char*> files;
+    bool keepsFiles = true;  // device type 3 empties the folders it writes: everything is new
 };
 
 class CompileDemoProfiles : public ::testing::TestWithParam<TProfileCase> {};
 
-TEST_P(CompileDemoProfiles, CompilesAndRecompilesWithoutRewritingRouteFiles) {
+TEST_P(CompileDemoProfiles, CompilesAndRecompiles) {
     const TProfileCase& c = GetParam();
     test::TempDir dir;
     const fs::path program = dir / "demo", out = dir / "out";
@@ -98,6 +100,8 @@ TEST_P(CompileDemoProfiles, CompilesAndRecompilesWithoutRewritingRouteFiles) {
     const auto before = Times(out);
     const auto again = RunProgram(TABLO_EXE, args);
     ASSERT_EQ(again.status, 0) << again.err;
+    for (const char* f : c.files) EXPECT_TRUE(fs::is_regular_file(out / f)) << f;
+    if (!c.keepsFiles) return;
     const auto after = Times(out);
     for (const auto& [name, time] : before) {
         const bool packed = name.size() > 4 && name.compare(name.size() - 4, 4, ".lzw") == 0;
@@ -115,7 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"ZOLVASYS.lzw", "data.nfo", "001/000.lzw", "001/001.lzw", "002/000.lzw",
                                     "001/000/Messages.txt", "001/000/0000.evt"}},
                       TProfileCase{"BoardTables", nullptr, 22, {"001/000/0.tab", "001/000/1000.evt", "002/000/Dir.inf"}},
-                      TProfileCase{"SingleFolder", nullptr, 0, {"Fonts.dat", "Brigh.dat"}}),
+                      TProfileCase{"SingleFolder", nullptr, 0, {"Fonts.dat", "Brigh.dat"}},
+                      TProfileCase{"SingleFile", "device3.ini", 0,
+                                   {"001/000.dat", "001/001.dat", "002/000.dat", "001/Routes.inf",
+                                    "ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat"},
+                                   false},
+                      TProfileCase{"Panels", "device7.ini", 0, {"Route1.evt", "Route100.evt", "Fonts.evt"}},
+                      TProfileCase{"StopInformation", "device21.ini", 0,
+                                   {"001/000/0000", "001/000/0000.evt", "001/000/1000", "002/000/Dir.inf"}}),
     [](const ::testing::TestParamInfo<TProfileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
