@@ -322,6 +322,24 @@ TEST_F(ZolvaRunTest, RefusesToEmptyAFolderHoldingASource) {
     EXPECT_TRUE(fs::exists(dir / "out" / "002" / "r2.bus"));
 }
 
+TEST_F(ZolvaRunTest, NumberSectionColourAboveFiveIsAnError) {
+    profile.UseSofits = 2;
+    TRoute r;
+    r.SetNumber("7");
+    r.SetColor0(6);
+    AddStop(r, 0, "A");
+    r.Save(dir / "prog" / "WorkDir" / "r1.bus");
+    try {
+        Compile();
+        FAIL() << "no error";
+    } catch (const TError& e) {
+        EXPECT_NE(std::string(e.what()).find("цвета"), std::string::npos) << e.what();
+    }
+    profile.UseSofits = 1;  // raw codes: no mapping, no limit
+    EXPECT_NO_THROW(Compile());
+    EXPECT_EQ(ReadFile(dir / "out" / "001" / "Routes.inf").substr(30), B({6, 0}));
+}
+
 TEST(ZolvaDemoTest, DemoProjectCompilesWithTheSampleProfile) {
     TempDir dir;
     const fs::path program = dir / "demo", out = dir / "out";
