@@ -6,6 +6,7 @@
 #include <map>
 
 #include "CompiledTablesBytes.h"
+#include "DemoCompilation.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
@@ -341,20 +342,11 @@ TEST_F(ZolvaRunTest, NumberSectionColourAboveFiveIsAnError) {
 }
 
 TEST(ZolvaDemoTest, DemoProjectCompilesWithTheSampleProfile) {
-    TempDir dir;
-    const fs::path program = dir / "demo", out = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    fs::create_directories(out);
-    TCollectingReporter reporter;
-    TStartup app({program, program / "profiles" / "device3.ini", false}, reporter);
-    ASSERT_EQ(app.Profile().Device, 3);
-    TProject project;
-    project.Load(program / "WorkDir" / "Demo.prj", app.Setup(), reporter);
-    TProgramEncoder encoder(app.Profile(), app.Fonts(), app.EffectSpeeds(), reporter);
-    TSmartDir smart;
-    TCompiler compiler({app.Profile(), app.Setup(), &app.Stops(), &app.Messages(), app.Fonts(), reporter, &encoder},
-                       project, StoredPath(out), smart);
-    compiler.Compile(app.Profile().Device);
+    test::TDemoCompilation demo;
+    demo.Compile("device3.ini");
+    ASSERT_EQ(demo.Device(), 3);
+    const fs::path& out = demo.out;
+    const TCollectingReporter& reporter = demo.reporter;
     for (const auto& e : reporter.entries) EXPECT_NE(e.kind, TBoxKind::Error) << e.text;
     for (const char* f : {"ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat", "001/Routes.inf", "001/000.dat",
                           "001/001.dat", "002/Routes.inf", "002/000.dat", "data.nfo", "ZOLVASYS.lzw"})

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 
+#include "DemoCompilation.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/FontImage.h"
@@ -401,23 +402,10 @@ TEST_F(PanelCompileTest, ClashingListNamesStopBeforeAnythingIsWritten) {
 }
 
 TEST(PanelCompileDemo, DemoProjectCompilesForThePanels) {
-    TempDir dir;
-    const fs::path program = dir / "demo", out = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    fs::create_directories(out);
-    TCollectingReporter reporter;
-    TStartupOptions options;
-    options.programDir = program;
-    options.profileFile = program / "profiles" / "device7.ini";
-    TStartup app(options, reporter);
-    ASSERT_EQ(app.Profile().Device, 7);
-    TProject project;
-    project.Load(program / "WorkDir" / "Demo.prj", app.Setup(), reporter);
-    TProgramEncoder encoder(app.Profile(), app.Fonts(), app.EffectSpeeds(), reporter);
-    TSmartDir smart;
-    TCompiler compiler({app.Profile(), app.Setup(), &app.Stops(), &app.Messages(), app.Fonts(), reporter, &encoder},
-                       project, StoredPath(out), smart);
-    compiler.Compile(app.Profile().Device);
+    test::TDemoCompilation demo;
+    demo.Compile("device7.ini");
+    ASSERT_EQ(demo.Device(), 7);
+    const fs::path& out = demo.out;
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());

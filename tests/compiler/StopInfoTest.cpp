@@ -2,6 +2,7 @@
 // direction with its stop information files and event files, and the demo project with the sample profile.
 #include <gtest/gtest.h>
 
+#include "DemoCompilation.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
@@ -197,25 +198,12 @@ TEST_F(StopInfoDirection, StopFilesAndEventFiles) {
 }
 
 TEST(StopInfoDemo, DemoProjectCompilesWithTheSampleProfile) {
-    TempDir dir;
-    const fs::path program = dir / "demo", outDir = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    WriteFile(program / "integral.add", "EXTRA");
-    fs::create_directories(outDir);
-    TCollectingReporter reporter;
-    TStartupOptions options;
-    options.programDir = program;
-    options.profileFile = program / "profiles" / "device21.ini";
-    TStartup app(options, reporter);
-    ASSERT_EQ(app.Profile().Device, 21);
-    TProject project;
-    project.Load(program / "WorkDir" / "Demo.prj", app.Setup(), reporter);
-    TProgramEncoder encoder(app.Profile(), app.Fonts(), app.EffectSpeeds(), reporter);
-    TSmartDir smart;
-    TCompiler compiler({app.Profile(), app.Setup(), &app.Stops(), &app.Messages(), app.Fonts(), reporter, &encoder},
-                       project, StoredPath(outDir), smart);
-    compiler.Compile(app.Profile().Device);
-    EXPECT_TRUE(compiler.MissingFiles().empty());
+    test::TDemoCompilation demo;
+    WriteFile(demo.program / "integral.add", "EXTRA");
+    demo.Compile("device21.ini");
+    ASSERT_EQ(demo.Device(), 21);
+    EXPECT_TRUE(demo.missing.empty());
+    const fs::path& outDir = demo.out;
 
     for (const char* route : {"001/000", "001/001", "002/000"}) {
         const fs::path folder = outDir / route;
