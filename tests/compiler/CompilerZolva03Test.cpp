@@ -7,6 +7,7 @@
 
 #include "CompiledTablesBytes.h"
 #include "DemoCompilation.h"
+#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::B;
+using test::AddStop;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -69,19 +71,9 @@ std::vector<std::string> EventTexts(const std::string& table) {
     return texts;
 }
 
-TBusStop& AddStop(TRoute& route, int p, const std::string& name) {
-    auto d = std::make_shared<TBusStopDescription>();
-    d->SetName(0, name);
-    route.Passage(p).Append(std::make_unique<TBusStop>(d));
-    return route.Stop(p, route.StopCount(p) - 1);
-}
-
-class ZolvaTest : public ::testing::Test {
+class ZolvaTest : public test::TCompileFixture {
 protected:
-    ZolvaTest() : setup(profile, StoredPath(dir / "prog"), reporter) {
-        fs::create_directories(dir / "prog" / "WorkDir");
-        fs::create_directories(dir / "out");
-        setup.SetWorkDir(StoredPath(dir / "prog" / "WorkDir"));
+    ZolvaTest() : TCompileFixture("prog") {
         route.SetNumber("7");
         WriteFile(dir / "prog" / "WorkDir" / "a.mp3", "sound");
         sound = StoredPath(dir / "prog" / "WorkDir" / "a.mp3");
@@ -105,16 +97,8 @@ protected:
     // The device name under which the sound list knows a.mp3.
     std::string SoundName() { return TCompilerSoundList(setup.WorkDir, false).DeviceName(sound); }
 
-    TempDir dir;
-    DeviceProfile profile;
-    TCollectingReporter reporter;
-    TSetup setup;
-    TFontsLib fonts;
-    TProject project;
-    TSmartDir smart;
     TRoute route;
     std::string sound;
-    std::string out = StoredPath(dir / "out");
     TCompilerContext context{profile, setup, nullptr, nullptr, fonts, reporter, nullptr};
     std::map<const TBusStop*, TTabProgs> programs;
     std::vector<std::string> missing;

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "DemoCompilation.h"
+#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/FontImage.h"
@@ -32,13 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::B;
 using test::TempDir;
-
-std::string Bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int v : b) s += char(v);
-    return s;
-}
 
 TEST(PanelEventLists, SixBitTextByHand) {
     const struct {
@@ -46,11 +42,11 @@ TEST(PanelEventLists, SixBitTextByHand) {
         const char* out;
     } cases[] = {
         {"", ""},
-        {Bytes({0, 0, 0}), "АААА"},
-        {Bytes({0xFF, 0xFF, 0xFF}), "яяяя"},
-        {Bytes({0x01}), "АРАА"},              // 01 00 00: 000000 010000 000000 000000
-        {Bytes({0x12, 0x34}), "ДгРА"},        // 12 34 00: 000100 100011 010000 000000
-        {Bytes({0xFF, 0x42, 0xFF, 0x80}), "яфЛяаААА"},  // 80 00 00: 100000 000000 …,
+        {B({0, 0, 0}), "АААА"},
+        {B({0xFF, 0xFF, 0xFF}), "яяяя"},
+        {B({0x01}), "АРАА"},              // 01 00 00: 000000 010000 000000 000000
+        {B({0x12, 0x34}), "ДгРА"},        // 12 34 00: 000100 100011 010000 000000
+        {B({0xFF, 0x42, 0xFF, 0x80}), "яфЛяаААА"},  // 80 00 00: 100000 000000 …,
     };
     for (const auto& c : cases) EXPECT_EQ(SixBitText(c.in), Cp(c.out)) << c.out;
 }
@@ -161,11 +157,11 @@ protected:
         p.Append(std::move(market));
         p.Append(std::move(station));
 
-        programs[Cp("Школа")].Program[0][0] = Bytes({0x10});
-        programs[Cp("Школа")].Program[2][1] = Bytes({0x11});
-        programs[Cp("Рынок")].Program[0][3] = Bytes({0x12});
-        programs[Cp("Рынок")].Program[0][4] = Bytes({0x13});  // board 4 takes no part
-        programs[Cp("Вокзал")].Program[2][0] = Bytes({0x14});
+        programs[Cp("Школа")].Program[0][0] = B({0x10});
+        programs[Cp("Школа")].Program[2][1] = B({0x11});
+        programs[Cp("Рынок")].Program[0][3] = B({0x12});
+        programs[Cp("Рынок")].Program[0][4] = B({0x13});  // board 4 takes no part
+        programs[Cp("Вокзал")].Program[2][0] = B({0x14});
 
         sources.programs = [this](const TBusStop& s) { return programs[s.Name()]; };
         sources.expandPath = [](const std::string& stored) {
@@ -277,7 +273,7 @@ TEST(PanelEventLists, FontsEventListWithoutPanels) {
     DeviceProfile profile;
     for (auto& b : profile.Boards) b.Length = 0;
     profile.Boards[5].Length = 8;  // boards above 3 take no part
-    EXPECT_EQ(FontsEventList(Bytes({1, 2, 3}), profile),
+    EXPECT_EQ(FontsEventList(B({1, 2, 3}), profile),
               Cp("<eventlist ver=1.0 parsetime=1>\r\n"
                  "\t<name>Загрузить шрифты:Загрузить</name>\r\n"
                  "\t<block order=normal><block order=seq></block></block>\t<reaction>\r\n"
@@ -302,7 +298,7 @@ TEST(PanelEventLists, FontsEventListSendsImageAndProgramToEachPanel) {
         "\t\t\t<txt line=0 effect=no time=9>яфЛяААЖчуьЯУфЭиБсляВуэЛЕсМуЪярАДААПяАДПъ</txt>\r\n"
         "\t\t</panel>\r\n"
         "\t\t<delay time=1 />\r\n");
-    const std::string text = FontsEventList(Bytes({1, 2, 3}), profile);
+    const std::string text = FontsEventList(B({1, 2, 3}), profile);
     const size_t at = text.find(Cp("\t\t<delay time=2 />\r\n"));
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(text.substr(at + 20, panel.size()), panel);
@@ -321,19 +317,18 @@ TEST(PanelEventLists, FontsLoadedProgramIsTheEncodedText) {
     TProgramEncoder encoder(profile, fonts, speeds, reporter);
     const std::string program = FontsLoadedProgram(encoder);
     ASSERT_EQ(program.size(), 30u);
-    const std::string frame = Bytes({255, 'B', 255, 0, 1});
+    const std::string frame = B({255, 'B', 255, 0, 1});
     EXPECT_EQ(program.substr(0, 5), frame);
-    EXPECT_EQ(program.substr(21), Bytes({255, 0, 4, 0, 3, 255, 0, 'C', 250}));
+    EXPECT_EQ(program.substr(21), B({255, 0, 4, 0, 3, 255, 0, 'C', 250}));
     EXPECT_EQ(SixBitText(program), FontsLoadedProgramText());
     EXPECT_EQ(FontsLoadedProgramText().size(), 40u);
 }
 
 // ---- The compilation ----
 
-class PanelCompileTest : public ::testing::Test {
+class PanelCompileTest : public test::TCompileFixture {
 protected:
-    PanelCompileTest() : setup(profile, StoredPath(dir.path()), reporter) {
-        fs::create_directories(dir / "out");
+    PanelCompileTest() {
         setup.SetWorkDir(StoredPath(dir.path()));
         TMyFont f(8, 8);
         f.AddChar(0x20, false);
@@ -348,8 +343,7 @@ protected:
         return StoredPath(dir / file);
     }
     void Compile() {
-        TCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, StoredPath(dir / "out"),
-                    smart);
+        TCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, out, smart);
         c.OnProgress = [this](const TCompiler& cc) {
             const TCompilerProgress& p = cc.Progress();
             progress.push_back(std::to_string(p.routesDone) + "/" + std::to_string(p.routesTotal) + " " + p.stepText);
@@ -363,13 +357,6 @@ protected:
         return names;
     }
 
-    TempDir dir;
-    DeviceProfile profile;
-    TCollectingReporter reporter;
-    TSetup setup;
-    TFontsLib fonts;
-    TProject project;
-    TSmartDir smart;
     std::vector<std::string> progress;
 };
 

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
@@ -26,6 +27,7 @@ namespace tablo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::B;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -49,19 +51,12 @@ public:
     std::string SoundName(const std::string& path) { return sounds_->DeviceName(path); }
 };
 
+// A stop named in all three languages: name, name + "2", name + "3".
 TBusStop& AddStop(TRoute& route, int p, const std::string& name) {
-    auto d = std::make_shared<TBusStopDescription>();
-    d->SetName(0, name);
-    d->SetName(1, name + "2");
-    d->SetName(2, name + "3");
-    route.Passage(p).Append(std::make_unique<TBusStop>(d));
-    return route.Stop(p, route.StopCount(p) - 1);
-}
-
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v) s += char(b);
-    return s;
+    TBusStop& stop = test::AddStop(route, p, name);
+    stop.Description().SetName(1, name + "2");
+    stop.Description().SetName(2, name + "3");
+    return stop;
 }
 
 const std::string kNoZone(17, '\xFF');
@@ -75,31 +70,17 @@ std::string DisplayOf(const std::string& c) {
     return "D10" + std::string(10, ' ') + c + std::string(9, ' ') + "\rD20" + std::string(20, ' ') + "\r";
 }
 
-class RouteTablesTest : public ::testing::Test {
+class RouteTablesTest : public test::TCompileFixture {
 protected:
-    RouteTablesTest() : setup(profile, StoredPath(dir.path()), reporter) {
-        fs::create_directories(dir / "WorkDir");
-        fs::create_directories(dir / "out");
-        setup.SetWorkDir(StoredPath(dir / "WorkDir"));
-        route.SetNumber("12");
-    }
+    RouteTablesTest() { route.SetNumber("12"); }
     TTestCompiler& Compiler() {
         if (!compiler)
             compiler = std::make_unique<TTestCompiler>(
                 TCompilerContext{profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, out, smart);
         return *compiler;
     }
-    std::string Out(const std::string& name) { return ReadFile(dir / "out" / name); }
 
-    TempDir dir;
-    DeviceProfile profile;
-    TCollectingReporter reporter;
-    TSetup setup;
-    TFontsLib fonts;
-    TProject project;
-    TSmartDir smart;
     TRoute route;
-    std::string out = StoredPath(dir / "out");
     std::unique_ptr<TTestCompiler> compiler;
 };
 
@@ -199,15 +180,15 @@ TEST_F(TwoStops, DeviceType22NumbersTableEntriesAcrossDirections) {
     Compiler().Direction(route, 1, 22, out);
     Compiler().Finish(route, out);
     EXPECT_FALSE(fs::exists(dir / "out" / "00000"));
-    EXPECT_EQ(Out("0.tab"), Bytes({0, 3, 0, 0, 17, 0, 3, 0, 0, 20, 0, 3, 0, 0, 23, 0, 3}) + "\x10" "AA" "\x10" "BB"
+    EXPECT_EQ(Out("0.tab"), B({0, 3, 0, 0, 17, 0, 3, 0, 0, 20, 0, 3, 0, 0, 23, 0, 3}) + "\x10" "AA" "\x10" "BB"
                                 "\x10" "CC");
-    EXPECT_EQ(Out("1.tab"), Bytes({0, 2, 0, 0, 12, 0, 3, 0, 0, 15, 0, 8}) + "\x20" "CC" + colourSecond);
+    EXPECT_EQ(Out("1.tab"), B({0, 2, 0, 0, 12, 0, 3, 0, 0, 15, 0, 8}) + "\x20" "CC" + colourSecond);
     EXPECT_FALSE(fs::exists(dir / "out" / "2.tab"));
     EXPECT_EQ(Out("0000.evt").substr(Out("0000.evt").size() - 12),
-              "T0" + Bytes({0, 0}) + "\rT1" + Bytes({0, 1}) + "\rW\r");
+              "T0" + B({0, 0}) + "\rT1" + B({0, 1}) + "\rW\r");
     // The board's first program makes the departure event a file of its own.
     EXPECT_EQ(Out("1000.evt"), DisplayOf("C") + "D0012 C" + std::string(16, ' ') + "\r" +
-                                   Cp("D30     Остановка    \r") + "T0" + Bytes({0, 2}) + "\r" + "W\r");
+                                   Cp("D30     Остановка    \r") + "T0" + B({0, 2}) + "\r" + "W\r");
     EXPECT_EQ(Out("Dir.inf"), "R");
 }
 
@@ -240,14 +221,14 @@ TEST(RouteTableForms, ColourSuffixTriggerRecordAndBoardTable) {
     colour.SofitWidth = 5;
     // 0x07000700: each half 0x0700 holds g0 = 3 and g1 = 1, giving the planes 0x20 (high bits) and 0x30.
     TRoute route;
-    EXPECT_EQ(BoardColorSuffix(colour, route.BoardColor(0, true), true), Bytes({0x20, 0x30, 0x20, 0x30, 5}));
+    EXPECT_EQ(BoardColorSuffix(colour, route.BoardColor(0, true), true), B({0x20, 0x30, 0x20, 0x30, 5}));
     colour.NumberSofit = true;
-    EXPECT_EQ(BoardColorSuffix(colour, route.BoardColor(0, true), false), Bytes({0x20, 0x30, 0x20, 0x30, 0xFF}));
+    EXPECT_EQ(BoardColorSuffix(colour, route.BoardColor(0, true), false), B({0x20, 0x30, 0x20, 0x30, 0xFF}));
     EXPECT_EQ(BoardColorSuffix(colour, 0, true), "");
-    EXPECT_EQ(BoardColorSuffix(colour, 0, false), Bytes({0, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(BoardColorSuffix(colour, 0, false), B({0, 0, 0, 0, 0xFF}));
     EXPECT_EQ(BoardColorSuffix(TBoardProfile{}, 0x12345678, false), "");
-    EXPECT_EQ(BoardTable({"ab", "xyz"}), Bytes({0, 2, 0, 0, 12, 0, 2, 0, 0, 14, 0, 3}) + "abxyz");
-    EXPECT_EQ(BoardTable({}), Bytes({0, 0}));
+    EXPECT_EQ(BoardTable({"ab", "xyz"}), B({0, 2, 0, 0, 12, 0, 2, 0, 0, 14, 0, 3}) + "abxyz");
+    EXPECT_EQ(BoardTable({}), B({0, 0}));
     EXPECT_EQ(ZoneTriggerRecord(NoZoneRecord(), "0007", "----").size(), 32u);
     EXPECT_EQ(LineSafeText(std::string("a\x01\x1F\n\x20\xC0", 6)), "a    \xC0");
 }

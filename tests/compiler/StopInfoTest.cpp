@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoCompilation.h"
+#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
@@ -23,15 +24,11 @@ namespace tablo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AddStop;
+using test::B;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
-
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v) s += char(b);
-    return s;
-}
 
 // 0x00, tag, text, 0x00 for a text that the display shows unchanged (Latin letters, digits, blanks).
 std::string Tagged(int tag, const std::string& text) { return std::string(1, '\0') + char(tag) + text + '\0'; }
@@ -39,7 +36,7 @@ std::string Tagged(int tag, const std::string& text) { return std::string(1, '\0
 TEST(DisplayCharset, RussianNameByteByByte) {
     // П л о щ а д ь _ П о б е д ы: CF EB EE F9 E0 E4 FC 20 CF EE E1 E5 E4 FB in Windows-1251.
     EXPECT_EQ(ToDisplayCharset(Cp("Площадь Победы")),
-              Bytes({0xA8, 0xBB, 0x6F, 0xE6, 0x61, 0xE3, 0xC4, 0x20, 0xA8, 0x6F, 0xB2, 0x65, 0xE3, 0xC3}));
+              B({0xA8, 0xBB, 0x6F, 0xE6, 0x61, 0xE3, 0xC4, 0x20, 0xA8, 0x6F, 0xB2, 0x65, 0xE3, 0xC3}));
 }
 
 TEST(DisplayCharset, SignsTheDisplayLacks) {
@@ -50,13 +47,13 @@ TEST(DisplayCharset, SignsTheDisplayLacks) {
                  {0x9F, 0x20}, {0xA0, 0xCB}, {0xA8, 0xA2}, {0xAA, 0x00}, {0xAF, 0x02}, {0xB0, 0x00},
                  {0xB8, 0xB5}, {0xB9, 0x4E}, {0xBF, 0x00}, {0xC0, 0x41}, {0xDF, 0xB1}, {0xFF, 0xC7}};
     for (const auto& c : cases)
-        EXPECT_EQ(ToDisplayCharset(Bytes({c.from})), Bytes({c.to})) << std::hex << c.from;
+        EXPECT_EQ(ToDisplayCharset(B({c.from})), B({c.to})) << std::hex << c.from;
 }
 
 TEST(DisplayCharset, TaggedTextWritesZeroCellsAsBlanks) {
     // ° (0xB0) and Є (0xAA) have no cell: 0x00 would end the text, so they become 0x20.
-    EXPECT_EQ(TaggedDisplayText(0x09, "5\xB0\xAA" "C"), Bytes({0x00, 0x09, 0x35, 0x20, 0x20, 0x43, 0x00}));
-    EXPECT_EQ(TaggedDisplayText(0x06, ""), Bytes({0x00, 0x06, 0x00}));
+    EXPECT_EQ(TaggedDisplayText(0x09, "5\xB0\xAA" "C"), B({0x00, 0x09, 0x35, 0x20, 0x20, 0x43, 0x00}));
+    EXPECT_EQ(TaggedDisplayText(0x06, ""), B({0x00, 0x06, 0x00}));
 }
 
 TEST(StopInfoFile, CompleteFileWithIntegralAddAfter) {
@@ -67,13 +64,13 @@ TEST(StopInfoFile, CompleteFileWithIntegralAddAfter) {
     info.startName = Cp("Вокзал");     // C2 EE EA E7 E0 EB
     info.endName = Cp("Парк");
     info.messages = {Cp("Выход"), "", "Exit"};  // C2 FB F5 EE E4
-    const std::string centre = Bytes({0xE1, 0x65, 0xBD, 0xBF, 0x70});
-    const std::string park = Bytes({0xA8, 0x61, 0x70, 0xBA});
+    const std::string centre = B({0xE1, 0x65, 0xBD, 0xBF, 0x70});
+    const std::string park = B({0xA8, 0x61, 0x70, 0xBA});
     const std::string integral("INT\r\n\x00\xC0", 7);  // written as it stands
     EXPECT_EQ(StopInfoFile(info, integral),
               Tagged(0x01, "7   ") + Tagged(0x02, centre) + Tagged(0x03, centre) + Tagged(0x06, "") +
-                  Tagged(0x07, park) + Tagged(0x08, "") + Tagged(0x0B, Bytes({0x42, 0x6F, 0xBA, 0xB7, 0x61, 0xBB})) +
-                  Tagged(0x0C, park) + Tagged(0x09, Bytes({0x42, 0xC3, 0x78, 0x6F, 0xE3})) + Tagged(0x09, "Exit") + integral);
+                  Tagged(0x07, park) + Tagged(0x08, "") + Tagged(0x0B, B({0x42, 0x6F, 0xBA, 0xB7, 0x61, 0xBB})) +
+                  Tagged(0x0C, park) + Tagged(0x09, B({0x42, 0xC3, 0x78, 0x6F, 0xE3})) + Tagged(0x09, "Exit") + integral);
 }
 
 TEST(StopInfoFile, LongNumberNoLaterStopsNoMessages) {
@@ -109,32 +106,11 @@ public:
     std::string SoundName(const std::string& path) { return sounds_->DeviceName(path); }
 };
 
-TBusStop& AddStop(TRoute& route, int p, const std::string& name) {
-    auto d = std::make_shared<TBusStopDescription>();
-    d->SetName(0, name);
-    route.Passage(p).Append(std::make_unique<TBusStop>(d));
-    return route.Stop(p, route.StopCount(p) - 1);
-}
-
-class StopInfoDirection : public ::testing::Test {
+class StopInfoDirection : public test::TCompileFixture {
 protected:
-    StopInfoDirection() : setup(profile, StoredPath(dir.path()), reporter) {
-        fs::create_directories(dir / "WorkDir");
-        fs::create_directories(dir / "out");
-        setup.SetWorkDir(StoredPath(dir / "WorkDir"));
-        route.SetNumber("12");
-    }
-    std::string Out(const std::string& name) { return ReadFile(dir / "out" / name); }
+    StopInfoDirection() { route.SetNumber("12"); }
 
-    TempDir dir;
-    DeviceProfile profile;
-    TCollectingReporter reporter;
-    TSetup setup;
-    TFontsLib fonts;
-    TProject project;
-    TSmartDir smart;
     TRoute route;
-    std::string out = StoredPath(dir / "out");
 };
 
 TEST_F(StopInfoDirection, StopFilesAndEventFiles) {
@@ -212,7 +188,7 @@ TEST(StopInfoDemo, DemoProjectCompilesWithTheSampleProfile) {
         for (const char* f : {"0.di3", "1.di3", "00000", "10000"})
             EXPECT_FALSE(fs::exists(folder / f)) << route << "/" << f;
         const std::string info = ReadFile(folder / "0000");
-        EXPECT_EQ(info.substr(0, 2), Bytes({0x00, 0x01})) << route;
+        EXPECT_EQ(info.substr(0, 2), B({0x00, 0x01})) << route;
         EXPECT_EQ(info.substr(info.size() - 5), "EXTRA") << route;
         EXPECT_NE(ReadFile(folder / "0000.evt").find("R0000\r"), std::string::npos) << route;
     }
