@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fonts/FontsLib.h"
+#include "fonts/ProgramCodes.h"
 
 namespace tablo {
 
@@ -10,14 +11,6 @@ const char* const kPlayFailed = "Ошибка проигрывания";
 const char* const kProgramInvalid = "Программа составленна неверно";
 
 namespace {
-constexpr uint8_t kBlockStart = 66;  // "B"
-constexpr uint8_t kBlockEnd = 67;    // "C"
-constexpr uint8_t kProgramEnd = 250;
-constexpr uint8_t kFontByte = 251;
-constexpr uint8_t kColourByte = 252;
-constexpr uint8_t kWindowByte = 253;
-constexpr uint8_t kFieldByte = 254;
-constexpr uint8_t kTextEnd = 255;
 constexpr uint8_t kTwoStripWindow = 18;  // strips 1 and 2
 
 struct TStopped {};
@@ -103,7 +96,7 @@ TBoardPlayer::TStatus TBoardPlayer::Cycle() {
         if (b == 0) {
             Effect(Byte(pos_ + 1));
         } else if (effect_ == 0) {
-            if (b == kProgramEnd) {
+            if (b == kPrgEnd) {
                 if (stopAtEnd_) {
                     restart_ = true;
                     return TStatus::Ended;
@@ -175,11 +168,11 @@ void TBoardPlayer::Effect(uint8_t code) {
 
 void TBoardPlayer::Structure(uint8_t b) {
     switch (b) {
-        case kBlockStart:
+        case kPrgBlock:
             repeats_.push_back({pos_ + 2, Byte(pos_ + 1)});
             pos_ += 2;
             break;
-        case kBlockEnd: {
+        case kPrgBlockEnd: {
             if (repeats_.empty()) throw TFailure{};
             TRepeat& top = repeats_.back();
             // A count of 0 goes on through the negative numbers: practically for ever.
@@ -191,7 +184,7 @@ void TBoardPlayer::Structure(uint8_t b) {
             }
             break;
         }
-        case kWindowByte: {
+        case kPrgWindow: {
             const uint8_t w = Byte(pos_ + 1);
             const int top = ((w >> 4) - 1) * 8;
             const int end = top + (w & 15) * 8;
@@ -222,19 +215,19 @@ TFontSelector TBoardPlayer::SlotSelector(uint8_t slotByte) const {
 
 void TBoardPlayer::TextByte(uint8_t b) {
     switch (b) {
-        case kFontByte:
+        case kPrgFont:
             font_ = SlotSelector(Byte(pos_ + 1));
             pos_ += 2;
             break;
-        case kColourByte:
+        case kPrgColour:
             colour_ = Byte(pos_ + 1);
             pos_ += 2;
             break;
-        case kFieldByte:
+        case kPrgField:
             Field(Byte(pos_ + 1));
             pos_ += 5;
             break;
-        case kTextEnd:
+        case kPrgTextEnd:
             if (effect_ == 5) ScrollOut();
             effect_ = 0;
             pos_ += 1;

@@ -27,6 +27,7 @@
 
 #include "core/DeviceProfile.h"
 #include "fonts/MyFont.h"
+#include "fonts/ProgramCodes.h"
 
 namespace tablo {
 
@@ -36,20 +37,6 @@ class TReporter;
 class TStrNode;
 class TStrTree;
 
-// Program command bytes.
-constexpr uint8_t kPrgBlock = 'B';
-constexpr uint8_t kPrgBlockEnd = 'C';
-constexpr uint8_t kPrgEnd = 250;
-constexpr uint8_t kPrgFont = 251;
-constexpr uint8_t kPrgColour = 252;
-constexpr uint8_t kPrgWindow = 253;
-constexpr uint8_t kPrgField = 254;
-constexpr uint8_t kPrgTextEnd = 255;
-constexpr uint8_t kPrgCommand = 0;  // 0 followed by 1 (text start), 3 (pause) or an effect code
-constexpr uint8_t kPrgTextStart = 1;
-constexpr uint8_t kPrgPause = 3;
-// Glyph numbers from 250 on would read as command bytes.
-constexpr int kMaxProgramGlyph = 249;
 
 constexpr int kProgramEvents = 3;  // departure towards the stop, approach, arrival
 
