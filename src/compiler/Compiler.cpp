@@ -161,6 +161,8 @@ void TCompiler::Compile(uint8_t deviceType) {
         default: break;
     }
     WriteStopScriptImages();
+    // The output files are replaced without a flush each; the whole set goes to the disk here, once.
+    if (const fs::path out = NativePath(output_); !out.empty() && fs::exists(out)) FlushFileSystem(out);
     if (!missing_.empty()) ctx_.reporter.Error(MissingFilesReport(missing_));
     release.done = true;  // kept for the caller's own use (tests, the command line's summary)
 }

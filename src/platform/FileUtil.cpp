@@ -60,4 +60,13 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     }
 }
 
+void FlushFileSystem(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw TError("Не удалось записать данные на диск " + PathForMessage(path) + ": " + std::strerror(errno));
+    const bool synced = ::syncfs(fd) == 0;
+    const std::string err = synced ? std::string() : std::strerror(errno);
+    ::close(fd);
+    if (!synced) throw TError("Не удалось записать данные на диск " + PathForMessage(path) + ": " + err);
+}
+
 }  // namespace tablo

@@ -15,6 +15,11 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 enum class TDurability { Durable, Generated };
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      TDurability durability = TDurability::Durable);
+// Writes everything still waiting in memory for the file system that holds path (a file or folder) to
+// the disk, as the last step of writing a whole set of generated files, so that the set is on the disk
+// (a flash disk may be pulled out next) when the program says it is written. Raises TError when the
+// disk reports an error.
+void FlushFileSystem(const std::filesystem::path& path);
 // Text of a path for messages (UTF-8).
 std::string PathForMessage(const std::filesystem::path& path);
 
