@@ -66,4 +66,13 @@ TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
     EXPECT_THROW(ReadFileBytes(dir / "none"), TError);
+    // Flushing the folder's file system: fine for a folder and a file, an error naming a missing path.
+    EXPECT_NO_THROW(FlushFileSystem(dir.path()));
+    EXPECT_NO_THROW(FlushFileSystem(path));
+    try {
+        FlushFileSystem(dir / "none");
+        ADD_FAILURE() << "no error for a missing path";
+    } catch (const TError& e) {
+        EXPECT_NE(std::string(e.what()).find("none"), std::string::npos) << e.what();
+    }
 }
