@@ -42,17 +42,21 @@ double TCompilerFileList::FileDate(const std::string& storedPath) {
     return double(t + local.tm_gmtoff) / 86400.0 + 25569.0;
 }
 
-size_t TCompilerFileList::LowerBound(const std::string& path) const {
-    return size_t(std::lower_bound(files_.begin(), files_.end(), path,
-                                   [](const TMediaFileInfo& e, const std::string& p) { return CompareText(e.path, p) < 0; }) -
-                  files_.begin());
+size_t TCompilerFileList::LowerBound(const std::string& key) const {
+    return size_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+}
+
+TMediaFileInfo& TCompilerFileList::Insert(size_t at, TMediaFileInfo entry, std::string key) {
+    keys_.insert(keys_.begin() + long(at), std::move(key));
+    return *files_.insert(files_.begin() + long(at), std::move(entry));
 }
 
 const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPath) {
     const double date = FileDate(fullPath);
     const std::string rel = RelativePath(fullPath);
-    const size_t at = LowerBound(rel);
-    if (at < files_.size() && CompareText(files_[at].path, rel) == 0) {
+    std::string key = CollationKey(rel);
+    const size_t at = LowerBound(key);
+    if (at < files_.size() && keys_[at] == key) {
         TMediaFileInfo& e = files_[at];
         if (e.date != date) {
             e.date = date;
@@ -63,10 +67,10 @@ const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPat
     TMediaFileInfo e;
     e.path = rel;
     e.deviceName = NewDeviceName(e);
-    names_.insert(e.deviceName);
+    TakeName(e.deviceName);
     e.crc = Crc32File(NativePath(fullPath));
     e.date = date;
-    return *files_.insert(files_.begin() + long(at), std::move(e));
+    return Insert(at, std::move(e), std::move(key));
 }
 
 void TCompilerFileList::LoadCache() {
@@ -97,12 +101,13 @@ void TCompilerFileList::LoadCache() {
         e.crc = ReadLe32(bytes, at + 8);
         if (bytes[at + 12] != '\r') break;
         at += 13;
-        if (e.path.empty() || !IsDeviceFileName(e.deviceName) || names_.count(e.deviceName)) continue;
+        if (e.path.empty() || !IsDeviceFileName(e.deviceName) || NameTaken(e.deviceName)) continue;
         if (!FileExists(ResolvePath(e.path))) continue;
-        const size_t pos = LowerBound(e.path);
-        if (pos < files_.size() && CompareText(files_[pos].path, e.path) == 0) continue;
-        names_.insert(e.deviceName);
-        files_.insert(files_.begin() + long(pos), std::move(e));
+        std::string key = CollationKey(e.path);
+        const size_t pos = LowerBound(key);
+        if (pos < files_.size() && keys_[pos] == key) continue;
+        TakeName(e.deviceName);
+        Insert(pos, std::move(e), std::move(key));
     }
 }
 

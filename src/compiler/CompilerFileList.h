@@ -8,9 +8,9 @@
 // names (computed over that text) stay the same wherever the work folder lies.
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Collation.h"
@@ -75,12 +75,19 @@ protected:
     std::string root_;
     std::string cacheName_;
     std::vector<TMediaFileInfo> files_;  // sorted by path with the collation
-    std::set<std::string, TextLess> names_;
+    // Whether a device name is taken (letter case ignored, as on the FAT flash disk), and taking one.
+    bool NameTaken(const std::string& name) const { return names_.count(CollationKey(name)) != 0; }
+    void TakeName(const std::string& name) { names_.insert(CollationKey(name)); }
     int filesFound_ = 0;
     int filesDone_ = 0;
 
 private:
-    size_t LowerBound(const std::string& path) const;
+    // The place of a collation key among the entries' keys.
+    size_t LowerBound(const std::string& key) const;
+    TMediaFileInfo& Insert(size_t at, TMediaFileInfo entry, std::string key);
+
+    std::vector<std::string> keys_;  // the collation key of each entry's path, in the order of files_
+    std::unordered_set<std::string> names_;  // collation keys of the device names taken
 };
 
 // Files of a folder (stored path) in name order; subfolders in name order (hidden ones, with a leading

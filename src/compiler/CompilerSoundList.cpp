@@ -18,7 +18,7 @@ std::string TCompilerSoundList::NewDeviceName(const TMediaFileInfo& entry) {
     while (name.size() < 4) name += '_';
     std::string suffix = Base36(Crc16Cms(entry.path), 4, true);
     name += suffix;
-    while (names_.count(name)) {
+    while (NameTaken(name)) {
         suffix = Base36Increment(suffix);
         name = name.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0) + suffix;
     }

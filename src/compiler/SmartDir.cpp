@@ -45,19 +45,26 @@ TSmartDir& TSmartDir::Instance() {
     return instance;
 }
 
+namespace {
+
+// Joined keys compare as CompareSmartNames does: extension first, then the whole name.
+std::string SmartKey(std::string_view name) { return CollationKey(ExtractFileExt(name)) + CollationKey(name); }
+
+}  // namespace
+
 TSmartDir::TEntry& TSmartDir::Find(const std::string& name) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, [](const TEntry& e, const std::string& n) {
-        return CompareSmartNames(e.name, n) < 0;
-    });
-    if (it != entries_.end() && CompareSmartNames(it->name, name) == 0) return *it;
-    return *entries_.insert(it, TEntry{name, {}});
+    std::string key = SmartKey(name);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const TEntry& e, const std::string& k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key) return *it;
+    return *entries_.insert(it, TEntry{name, {}, std::move(key)});
 }
 
 void TSmartDir::Remove(const std::string& name) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name, [](const TEntry& e, const std::string& n) {
-        return CompareSmartNames(e.name, n) < 0;
-    });
-    if (it != entries_.end() && CompareSmartNames(it->name, name) == 0) entries_.erase(it);
+    const std::string key = SmartKey(name);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const TEntry& e, const std::string& k) { return e.key < k; });
+    if (it != entries_.end() && it->key == key) entries_.erase(it);
 }
 
 void TSmartDir::SwitchTo(const std::string& folder) {

@@ -66,6 +66,7 @@ public:
     struct TEntry {
         std::string name;
         TFileInfo info;
+        std::string key;  // the collation keys of the extension and the name (the list's order)
     };
     const std::vector<TEntry>& Entries() const { return entries_; }
 

@@ -55,4 +55,20 @@ int CompareText(std::string_view a, std::string_view b) {
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+std::string CollationKey(std::string_view text) {
+    const TUtf16 u(text);
+    const icu::Collator& collator = RootCollator();
+    std::string key(size_t(u.Size()) * 4 + 16, '\0');
+    for (;;) {
+        const int32_t n = collator.getSortKey(u.Data(), u.Size(), reinterpret_cast<uint8_t*>(key.data()),
+                                              static_cast<int32_t>(key.size()));
+        if (n <= 0) return std::string(text) + '\0';  // no key: the bytes themselves, terminated
+        if (size_t(n) <= key.size()) {
+            key.resize(size_t(n));
+            return key;
+        }
+        key.resize(size_t(n));
+    }
+}
+
 }  // namespace tablo
