@@ -81,7 +81,8 @@ void TSmartDir::SwitchTo(const std::string& folder) {
 fs::path TSmartDir::NativeFile(const std::string& name) {
     if (!listed_) nativeFolder_ = NativePath(folder_);
     std::error_code ec;
-    const fs::file_time_type modified = nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
+    const fs::file_time_type modified =
+        nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
     if (nativeFolder_.empty() || ec) {
         listed_ = false;
         return NativePath(JoinPath(folder_, name));
