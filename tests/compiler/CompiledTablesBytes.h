@@ -1,5 +1,5 @@
 #pragma once
-// Byte strings written as lists of numbers, for the byte-layout tests of the compiled tables.
+// Byte strings written as lists of numbers, for the byte-layout tests of the compiler.
 #include <initializer_list>
 #include <string>
 

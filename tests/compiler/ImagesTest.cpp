@@ -1,6 +1,8 @@
 // Font and brightness images.
 #include <gtest/gtest.h>
 
+#include "CompiledTablesBytes.h"
+
 #include "compiler/FontImage.h"
 #include "compiler/FramedBlock.h"
 #include "fonts/MyFont.h"
@@ -8,11 +10,7 @@
 namespace tablo {
 namespace {
 
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += char(b);
-    return s;
-}
+using test::B;
 
 TMyFont Font(int width, int height, int glyphs) {
     TMyFont f(width, height);

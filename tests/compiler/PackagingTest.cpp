@@ -1,6 +1,8 @@
 // Checksums, framed blocks, the LZW code stream and the archive files, against bytes worked out by hand.
 #include <gtest/gtest.h>
 
+#include "CompiledTablesBytes.h"
+
 #include "compiler/Archive.h"
 #include "compiler/FramedBlock.h"
 #include "compiler/Lzw.h"
@@ -10,11 +12,7 @@
 namespace tablo {
 namespace {
 
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += char(b);
-    return s;
-}
+using test::B;
 
 std::string Le32(uint32_t v) { return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
 
