@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include <sstream>
+#include <cstring>
 
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
@@ -13,6 +13,37 @@ namespace tablo {
 namespace {
 std::string U8(std::string_view cp) { return Cp1251ToUtf8(cp); }
 std::string Cp1251(const char* u8) { return Utf8ToCp1251(u8 ? u8 : ""); }
+
+// An element or attribute name as pugixml wants it: UTF-8 with a terminating zero. Names are short
+// ASCII words nearly always; those are copied onto the stack instead of into a new string.
+class TName {
+public:
+    explicit TName(std::string_view name) {
+        bool ascii = name.size() < sizeof(buffer_);
+        for (size_t i = 0; ascii && i < name.size(); ++i) ascii = static_cast<unsigned char>(name[i]) < 0x80;
+        if (ascii) {
+            name.copy(buffer_, name.size());
+            buffer_[name.size()] = '\0';
+            text_ = buffer_;
+        } else {
+            other_ = U8(name);
+            text_ = other_.c_str();
+        }
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char buffer_[64];
+    std::string other_;
+    const char* text_ = nullptr;
+};
+
+// Collects pugixml's output in a string.
+class TStringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
 
 [[noreturn]] void BadValue(std::string_view name, const std::string& value, const char* what) {
     throw TXmlFormatError("Неверное значение атрибута " + U8(name) + " (" + U8(value) + "): " + what);
@@ -50,9 +81,10 @@ TXmlNode TXmlNode::FirstChild() const {
 
 TXmlNode TXmlNode::Child(std::string_view name) const {
     if (!node_) return {};
-    const std::string n = U8(name);
+    const TName n(name);
     for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && n == c.name()) return TXmlNode(c.internal_object());
+        if (c.type() == pugi::node_element && std::strcmp(n.c_str(), c.name()) == 0)
+            return TXmlNode(c.internal_object());
     return {};
 }
 
@@ -70,21 +102,21 @@ void TXmlNode::SetText(std::string_view text) { Pugi().text().set(U8(text).c_str
 
 std::string TXmlNode::OuterXml(std::string_view indent) const {
     if (!node_) return {};
-    std::ostringstream os;
+    TStringWriter writer;
     const unsigned flags = indent.empty() ? pugi::format_raw : pugi::format_indent;
-    Pugi().print(os, std::string(indent).c_str(), flags, pugi::encoding_utf8);
-    std::string s = os.str();
+    Pugi().print(writer, std::string(indent).c_str(), flags, pugi::encoding_utf8);
+    std::string& s = writer.text;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return Utf8ToCp1251(s);
 }
 
 bool TXmlNode::HasAttribute(std::string_view name) const {
-    return node_ && Pugi().attribute(U8(name).c_str());
+    return node_ && Pugi().attribute(TName(name).c_str());
 }
 
 std::optional<std::string> TXmlNode::Attribute(std::string_view name) const {
     if (!node_) return std::nullopt;
-    pugi::xml_attribute a = Pugi().attribute(U8(name).c_str());
+    pugi::xml_attribute a = Pugi().attribute(TName(name).c_str());
     if (!a) return std::nullopt;
     return Cp1251(a.value());
 }
@@ -199,7 +231,7 @@ TXmlNode TXmlDocument::SetRoot(std::string_view name) {
 }
 
 std::string TXmlDocument::ToUtf8(std::string_view indent) const {
-    std::ostringstream os;
+    TStringWriter writer;
     const unsigned flags = indent.empty() ? pugi::format_raw : pugi::format_indent;
     pugi::xml_node first = doc_->first_child();
     if (!first || first.type() != pugi::node_declaration) {
@@ -207,8 +239,8 @@ std::string TXmlDocument::ToUtf8(std::string_view indent) const {
         decl.append_attribute("version") = "1.0";
         decl.append_attribute("encoding") = "UTF-8";
     }
-    doc_->save(os, std::string(indent).c_str(), flags, pugi::encoding_utf8);
-    return os.str();
+    doc_->save(writer, std::string(indent).c_str(), flags, pugi::encoding_utf8);
+    return std::move(writer.text);
 }
 
 void TXmlDocument::SaveFile(const std::filesystem::path& path, std::string_view indent) const {

@@ -120,40 +120,68 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 namespace {
 
-// Length of the run of ASCII bytes at the start of text: both encodings keep them as they are.
-size_t AsciiRun(std::string_view text) {
-    size_t n = 0;
-    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80) ++n;
-    return n;
+// The UTF-8 form of each byte 0x80..0xFF (two or three bytes, the length in the first byte).
+struct Utf8OfHigh {
+    std::array<std::array<char, 4>, 128> form{};
+    Utf8OfHigh() {
+        for (int i = 0; i < 128; ++i) {
+            std::string u;
+            AppendUtf8(u, kHigh[i]);
+            form[i][0] = char(u.size());
+            for (size_t k = 0; k < u.size(); ++k) form[i][k + 1] = u[k];
+        }
+    }
+};
+
+const Utf8OfHigh& HighForms() {
+    static const Utf8OfHigh forms;
+    return forms;
 }
 
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t run = AsciiRun(text.substr(pos));
-        out.append(text.substr(pos, run));
-        pos += run;
-        if (pos < text.size()) AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(text[pos++])));
+    const Utf8OfHigh& high = HighForms();
+    std::string out(text.size() * 3, '\0');
+    char* p = out.data();
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *p++ = c;
+        } else {
+            const auto& f = high.form[b - 0x80];
+            for (int k = 1; k <= f[0]; ++k) *p++ = f[k];
+        }
     }
+    out.resize(size_t(p - out.data()));
     return out;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text.size(), '\0');
+    char* p = out.data();
     size_t pos = 0;
     while (pos < text.size()) {
-        const size_t run = AsciiRun(text.substr(pos));
-        out.append(text.substr(pos, run));
-        pos += run;
-        if (pos >= text.size()) break;
+        const auto b0 = static_cast<unsigned char>(text[pos]);
+        if (b0 < 0x80) {
+            *p++ = char(b0);
+            ++pos;
+            continue;
+        }
+        // А..я, the most of any text here, take the short way.
+        if ((b0 == 0xD0 || b0 == 0xD1) && pos + 1 < text.size()) {
+            const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+            const char32_t cp = char32_t((b0 & 0x1F) << 6 | (b1 & 0x3F));
+            if ((b1 & 0xC0) == 0x80 && cp >= 0x0410 && cp <= 0x044F) {
+                *p++ = char(cp - 0x0410 + 0xC0);
+                pos += 2;
+                continue;
+            }
+        }
         const int b = UnicodeToCp1251(DecodeUtf8(text, pos));
-        out += b < 0 ? '?' : char(b);
+        *p++ = b < 0 ? '?' : char(b);
     }
+    out.resize(size_t(p - out.data()));
     return out;
 }
 
