@@ -59,7 +59,9 @@ std::string TArchiveWriter::Finish() const {
     return out;
 }
 
-void TArchiveWriter::Save(const std::filesystem::path& path) const { WriteFileAtomic(path, Finish()); }
+bool TArchiveWriter::Save(const std::filesystem::path& path) const {
+    return WriteFileIfChanged(path, Finish(), TDurability::Generated);
+}
 
 std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages) {
     auto fail = [&](const std::string& what) -> TError {

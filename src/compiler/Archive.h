@@ -29,8 +29,10 @@ public:
     int Count() const { return count_; }
     // The whole archive with its CRC trailer.
     std::string Finish() const;
-    // Finish() written to path (atomically); raises TError naming the file on failure.
-    void Save(const std::filesystem::path& path) const;
+    // Finish() written to path (atomically, as generated output: the compilation flushes the disk at its
+    // end), unless the file already holds these bytes; returns whether it wrote. Raises TError naming the
+    // file on failure.
+    bool Save(const std::filesystem::path& path) const;
 
 private:
     bool compress_;

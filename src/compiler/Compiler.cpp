@@ -289,7 +289,7 @@ void TCompiler::WriteDataNfo() {
         AppendIntBytes(bytes, uint32_t(v), 2, true);
     bytes += char(project_.GroupCount() & 0xFF);
     bytes += char(calendar_ ? 1 : 0);
-    WriteFileAtomic(NativePath(OutPath("data.nfo")), bytes);
+    WriteFileAtomic(NativePath(OutPath("data.nfo")), bytes, TDurability::Generated);
 }
 
 void TCompiler::CompileSlides() {

@@ -129,7 +129,8 @@ std::string TCompilerFileList::CacheBytes() const {
 void TCompilerFileList::SaveCache() const {
     if (root_.empty() || !DirExists(root_)) return;
     try {
-        WriteFileAtomic(NativePath(JoinPath(root_, cacheName_)), CacheBytes());
+        // A cache: a damaged one is only read up to its damage and made again.
+        WriteFileIfChanged(NativePath(JoinPath(root_, cacheName_)), CacheBytes(), TDurability::Generated);
     } catch (const std::exception&) {
     }
 }
@@ -162,30 +163,29 @@ void ListFolder(const std::string& folder, std::vector<std::string>* files, std:
     const fs::path dir = NativePath(folder);
     std::error_code ec;
     if (dir.empty() || !fs::is_directory(dir, ec)) return;
-    std::vector<std::string> fileNames, dirNames;
+    // Name order by collation key, the bytes deciding between names that collate as equal.
+    std::vector<std::pair<std::string, std::string>> fileNames, dirNames;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string utf = it->path().filename().string();
         const std::string name = Utf8ToCp1251(utf);
         if (Cp1251ToUtf8(name) != utf) continue;  // no Windows-1251 form: the controller could not name it
+        // The entry's type comes with the listing on most file systems; a link is followed to a file
+        // but never into a folder.
         std::error_code sec;
-        const fs::file_status st = it->symlink_status(sec);
+        const bool link = it->is_symlink(sec);
         if (sec) continue;
-        if (fs::is_directory(st)) {
-            if (name[0] != '.') dirNames.push_back(name);
-        } else if (fs::is_regular_file(it->status(sec))) {
-            fileNames.push_back(name);
+        if (!link && it->is_directory(sec)) {
+            if (name[0] != '.') dirNames.emplace_back(CollationKey(name), name);
+        } else if (!sec && it->is_regular_file(sec)) {
+            fileNames.emplace_back(CollationKey(name), name);
         }
     }
-    auto byName = [](const std::string& a, const std::string& b) {
-        const int c = CompareText(a, b);
-        return c != 0 ? c < 0 : a < b;
-    };
-    std::sort(fileNames.begin(), fileNames.end(), byName);
-    std::sort(dirNames.begin(), dirNames.end(), byName);
+    std::sort(fileNames.begin(), fileNames.end());
+    std::sort(dirNames.begin(), dirNames.end());
     if (files)
-        for (const auto& n : fileNames) files->push_back(JoinPath(folder, n));
+        for (const auto& n : fileNames) files->push_back(JoinPath(folder, n.second));
     if (folders)
-        for (const auto& n : dirNames) folders->push_back(JoinPath(folder, n));
+        for (const auto& n : dirNames) folders->push_back(JoinPath(folder, n.second));
 }
 
 }  // namespace tablo

@@ -1,5 +1,7 @@
 #include "compiler/SmartDir.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -21,13 +23,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kManifestName = ".nfo";
 
+// One look-up for the type and the size.
 bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) {
-    std::error_code ec;
-    if (p.empty() || !fs::is_regular_file(p, ec)) return false;
-    if (size) {
-        *size = fs::file_size(p, ec);
-        if (ec) return false;
-    }
+    struct stat st {};
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (size) *size = uintmax_t(st.st_size);
     return true;
 }
 
@@ -180,7 +180,7 @@ std::string TSmartDir::ManifestBytes() const {
 void TSmartDir::SaveManifest() {
     if (hasFolder_) {
         try {
-            WriteFileAtomic(NativePath(JoinPath(folder_, kManifestName)), ManifestBytes());
+            WriteFileIfChanged(NativePath(JoinPath(folder_, kManifestName)), ManifestBytes(), TDurability::Generated);
         } catch (const std::exception&) {
             // a manifest that cannot be written only makes files be written again next time
         }
@@ -286,8 +286,7 @@ void TSmartDir::PackInto(const std::string& archive, bool compress) {
     }
     const fs::path out = NativePath(archive);
     if (out.empty()) throw TError("Не удалось записать файл " + Msg(archive));
-    writer.Save(out);
-    ++filesWritten_;
+    if (writer.Save(out)) ++filesWritten_;
 }
 
 std::string TSmartDir::Pack(bool compress) {

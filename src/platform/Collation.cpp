@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/Error.h"
 #include "platform/Text.h"
@@ -55,7 +57,9 @@ int CompareText(std::string_view a, std::string_view b) {
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
-std::string CollationKey(std::string_view text) {
+namespace {
+
+std::string MakeCollationKey(std::string_view text) {
     const TUtf16 u(text);
     const icu::Collator& collator = RootCollator();
     std::string key(size_t(u.Size()) * 4 + 16, '\0');
@@ -69,6 +73,39 @@ std::string CollationKey(std::string_view text) {
         }
         key.resize(size_t(n));
     }
+}
+
+// The keys made so far: a compilation asks for the key of the same file name several times (cache,
+// manifest, copy), and an editor session compiles the same names again and again.
+class TKeyMemo {
+public:
+    std::string Key(std::string_view text) {
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto it = keys_.find(text); it != keys_.end()) return it->second;
+        }
+        std::string key = MakeCollationKey(text);
+        std::lock_guard lock(mutex_);
+        if (keys_.size() >= kLimit) keys_.clear();  // bounded: a long session starts over
+        keys_.emplace(std::string(text), key);
+        return key;
+    }
+
+private:
+    static constexpr size_t kLimit = 1 << 16;
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string, THash, std::equal_to<>> keys_;
+};
+
+}  // namespace
+
+std::string CollationKey(std::string_view text) {
+    static TKeyMemo memo;
+    return memo.Key(text);
 }
 
 }  // namespace tablo

@@ -1,11 +1,11 @@
 #include "platform/FileUtil.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
 
 #include "platform/Error.h"
@@ -14,15 +14,76 @@ namespace tablo {
 
 std::string PathForMessage(const std::filesystem::path& path) { return path.string(); }
 
+namespace {
+
+// An open file descriptor that closes itself.
+class TReadFile {
+public:
+    explicit TReadFile(const std::filesystem::path& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw TError("Не удалось открыть файл " + PathForMessage(path));
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) size_ = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0;
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd_);
+            throw TError("Не удалось прочитать файл " + PathForMessage(path) + ": это папка");
+        }
+    }
+    ~TReadFile() { ::close(fd_); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    // The size the file system gives, a hint only: the file may change while it is read.
+    size_t SizeHint() const { return size_; }
+    // Up to size bytes into buffer; 0 at the end of the file.
+    size_t Read(char* buffer, size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return size_t(n);
+            if (errno != EINTR) throw TError("Ошибка чтения файла " + PathForMessage(path_));
+        }
+    }
+
+private:
+    const std::filesystem::path& path_;
+    int fd_ = -1;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw TError("Не удалось прочитать файл " + PathForMessage(path) + ": это папка");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TError("Не удалось открыть файл " + PathForMessage(path));
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw TError("Ошибка чтения файла " + PathForMessage(path));
+    TReadFile file(path);
+    std::string data;
+    data.resize(file.SizeHint() + 1);  // one byte more, so that reaching the end takes no second growth
+    size_t used = 0;
+    for (;;) {
+        if (used == data.size()) data.resize(data.size() * 2);
+        const size_t n = file.Read(data.data() + used, data.size() - used);
+        if (n == 0) break;
+        used += n;
+    }
+    data.resize(used);
     return data;
+}
+
+bool WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == bytes.size() && !ec) {
+        try {
+            if (ReadFileBytes(path) == bytes) return false;
+        } catch (const TError&) {
+            // unreadable: written anew below
+        }
+    }
+    WriteFileAtomic(path, bytes, durability);
+    return true;
+}
+
+void ReadFileBlocks(const std::filesystem::path& path, const std::function<void(std::string_view)>& take) {
+    TReadFile file(path);
+    std::string block(64 * 1024, '\0');
+    while (const size_t n = file.Read(block.data(), block.size())) take(std::string_view(block.data(), n));
 }
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {

@@ -37,16 +37,20 @@ fs::path NativePath(std::string_view stored) {
     // The common case first: the path exists as written, so every component matches exactly and one
     // look-up answers for all of them.
     {
-        fs::path direct = IsSep(stored[0]) ? fs::path("/") : fs::path();
+        std::string direct = IsSep(stored[0]) ? "/" : "";
         size_t i = 0;
         while (i < stored.size()) {
             while (i < stored.size() && IsSep(stored[i])) ++i;
             size_t j = i;
             while (j < stored.size() && !IsSep(stored[j])) ++j;
-            if (j > i) direct /= Cp1251ToUtf8(stored.substr(i, j - i));
+            if (j > i) {
+                if (!direct.empty() && direct.back() != '/') direct += '/';
+                direct.append(stored.substr(i, j - i));
+            }
             i = j;
         }
-        if (fs::exists(fs::symlink_status(direct, ec))) return direct;
+        fs::path p(Cp1251ToUtf8(direct));
+        if (fs::exists(fs::symlink_status(p, ec))) return p;
     }
     fs::path out = IsSep(stored[0]) ? fs::path("/") : fs::path();
     size_t i = 0;

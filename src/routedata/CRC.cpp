@@ -1,7 +1,6 @@
 #include "routedata/CRC.h"
 
 #include <array>
-#include <fstream>
 
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
@@ -26,6 +25,21 @@ constexpr std::array<T, 256> MakeTable() {
 constexpr auto kTable16 = MakeTable<uint16_t, kCrc16Poly>();
 constexpr auto kTable32 = MakeTable<uint32_t, kCrc32Poly>();
 
+// Tables for eight bytes at a time: kSlices[k][b] is the remainder of byte b followed by k zero bytes.
+constexpr std::array<std::array<uint32_t, 256>, 8> MakeSlices() {
+    std::array<std::array<uint32_t, 256>, 8> t{};
+    t[0] = kTable32;
+    for (int k = 1; k < 8; ++k)
+        for (unsigned b = 0; b < 256; ++b) t[k][b] = (t[k - 1][b] << 8) ^ kTable32[t[k - 1][b] >> 24];
+    return t;
+}
+
+constexpr auto kSlices = MakeSlices();
+
+uint32_t Word(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 }  // namespace
 
 uint16_t Crc16Step(uint16_t crc, uint8_t byte) {
@@ -42,7 +56,16 @@ uint16_t Crc16(std::string_view bytes, uint16_t initial) {
 
 uint32_t Crc32(std::string_view bytes, uint32_t initial) {
     uint32_t crc = initial;
-    for (unsigned char c : bytes) crc = Crc32Step(crc, c);
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint32_t a = crc ^ Word(p);
+        const uint32_t b = Word(p + 4);
+        crc = kSlices[7][a >> 24] ^ kSlices[6][(a >> 16) & 0xFF] ^ kSlices[5][(a >> 8) & 0xFF] ^
+              kSlices[4][a & 0xFF] ^ kSlices[3][b >> 24] ^ kSlices[2][(b >> 16) & 0xFF] ^
+              kSlices[1][(b >> 8) & 0xFF] ^ kSlices[0][b & 0xFF];
+    }
+    for (; n > 0; --n, ++p) crc = Crc32Step(crc, *p);
     return crc;
 }
 
@@ -58,16 +81,8 @@ uint32_t Crc32Wide(std::u16string_view text, uint32_t initial) {
 uint32_t Crc32File(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return 0xFFFFFFFF;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TError("Не удалось открыть файл " + PathForMessage(path));
     uint32_t crc = 0xFFFFFFFF;
-    std::array<char, 10000> block;
-    while (in) {
-        in.read(block.data(), block.size());
-        const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i) crc = Crc32Step(crc, static_cast<uint8_t>(block[i]));
-    }
-    if (in.bad()) throw TError("Ошибка чтения файла " + PathForMessage(path));
+    ReadFileBlocks(path, [&](std::string_view block) { crc = Crc32(block, crc); });
     return crc;
 }
 

@@ -448,7 +448,7 @@ std::string TProgramEncoder::UnusedFontsTxt() const {
 }
 
 void TProgramEncoder::WriteUnusedFonts(const std::filesystem::path& programDir) const {
-    WriteFileAtomic(programDir / "unusedFonts.txt", UnusedFontsTxt());
+    WriteFileIfChanged(programDir / "unusedFonts.txt", UnusedFontsTxt(), TDurability::Generated);
 }
 
 }  // namespace tablo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <set>
 
@@ -55,6 +56,20 @@ TEST(Numbers, IntegersAsTheConversionFunctionsReadThem) {
     for (const char* bad : {"", "12a", "--1", "1.5", "2147483648", "$"}) EXPECT_FALSE(ParseInt(bad)) << bad;
 }
 
+TEST(FileUtil, WriteIfChangedLeavesTheSameBytesAlone) {
+    test::TempDir dir;
+    const auto path = dir / "a.bin";
+    EXPECT_TRUE(WriteFileIfChanged(path, "abc"));
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(path, stamp);
+    EXPECT_FALSE(WriteFileIfChanged(path, "abc"));
+    EXPECT_EQ(std::filesystem::last_write_time(path), stamp);
+    EXPECT_TRUE(WriteFileIfChanged(path, "abd"));  // same size, other bytes
+    EXPECT_EQ(test::ReadFile(path), "abd");
+    EXPECT_TRUE(WriteFileIfChanged(path, "", TDurability::Generated));
+    EXPECT_EQ(test::ReadFile(path), "");
+}
+
 TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     test::TempDir dir;
     const auto path = dir / "a.txt";
@@ -66,6 +81,16 @@ TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(test::ReadFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
     EXPECT_THROW(ReadFileBytes(dir / "none"), TError);
+    EXPECT_THROW(ReadFileBytes(dir / "folder"), TError);
+    // Binary bytes come back whole, also past the first read's size.
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += char(i % 251);
+    WriteFileAtomic(dir / "b.bin", bytes);
+    EXPECT_EQ(ReadFileBytes(dir / "b.bin"), bytes);
+    std::string blocks;
+    ReadFileBlocks(dir / "b.bin", [&](std::string_view b) { blocks += b; });
+    EXPECT_EQ(blocks, bytes);
+    std::filesystem::remove(dir / "b.bin");
     // Flushing the folder's file system: fine for a folder and a file, an error naming a missing path.
     EXPECT_NO_THROW(FlushFileSystem(dir.path()));
     EXPECT_NO_THROW(FlushFileSystem(path));

@@ -42,6 +42,18 @@ TEST(Crc, CheckValuesOfTheThreeVariants) {
     EXPECT_EQ(Crc16Step(0, 0x01), 0x8005);
 }
 
+TEST(Crc, EightBytesAtATimeMatchTheSingleStep) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += char(i * 37 + 11);
+    for (size_t from = 0; from < 8; ++from) {
+        for (size_t len = 0; from + len <= bytes.size(); ++len) {
+            uint32_t expected = 0x12345678;
+            for (size_t i = from; i < from + len; ++i) expected = Crc32Step(expected, uint8_t(bytes[i]));
+            ASSERT_EQ(Crc32(std::string_view(bytes).substr(from, len), 0x12345678), expected) << from << " " << len;
+        }
+    }
+}
+
 TEST(Crc, WideTextIsItsLittleEndianFormWithByteOrderMark) {
     const std::u16string text = u"Ж1";  // U+0416, U+0031
     EXPECT_EQ(Crc32Wide(text, 0xFFFFFFFF), Crc32Mpeg2(std::string("\xFF\xFE\x16\x04\x31\x00", 6)));
@@ -53,7 +65,7 @@ TEST(Crc, FileChecksum) {
     test::WriteFile(dir / "empty.bin", "");
     EXPECT_EQ(Crc32File(dir / "empty.bin"), 0xFFFFFFFFu);
     // Longer than one read block.
-    std::string big(25000, 'x');
+    std::string big(70000, 'x');
     big += "123456789";
     test::WriteFile(dir / "big.bin", big);
     EXPECT_EQ(Crc32File(dir / "big.bin"), Crc32Mpeg2(big));
