@@ -2,7 +2,9 @@
 // start-up once, then the first compilation into an empty folder against a recompilation of the
 // unchanged project into the same folder. The demo's sounds are replaced by announcements of a
 // realistic size (48 KB each), and the display is on, so the first compilation copies and packs what a
-// recompilation leaves alone. The aim: a recompilation takes under a quarter of the first one.
+// recompilation leaves alone. Sounds are few here and stops many, so both compilations are mostly the
+// work of reading the routes and encoding their board programs, which every compilation does again:
+// the skipped writes show less here than in CompilerBench's project of 10 MB.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

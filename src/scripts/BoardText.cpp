@@ -115,9 +115,7 @@ std::pair<uint8_t, uint8_t> AttributesAtEnd(std::string_view text) {
 }
 
 std::string FontCode(uint8_t selector) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "/F%03d", selector);
-    return buf;
+    return {'/', 'F', char('0' + selector / 100), char('0' + selector / 10 % 10), char('0' + selector % 10)};
 }
 
 std::string ColourCode(uint8_t colour) { return "/C" + std::to_string(colour % 10); }

@@ -253,6 +253,12 @@ std::string RemapFontCodes(std::string_view text, const std::function<int(int nu
     std::string out;
     out.reserve(text.size());
     for (size_t pos = 0; pos < text.size();) {
+        if (text[pos] != '/') {  // plain letters up to the next code at once
+            const size_t next = std::min(text.find('/', pos), text.size());
+            out.append(text.substr(pos, next - pos));
+            pos = next;
+            continue;
+        }
         const TTextCode c = ScanCode(text, pos);
         if (c.kind == TCodeKind::Font && c.valid && c.value <= 255) {
             const int selector = (newNumber(c.value & 63) & 63) | (c.value & 0xC0);

@@ -29,6 +29,15 @@ TEST(Markup, Scanner) {
     EXPECT_EQ(ScanCode("/Fx12", 0).length, 5u);
 }
 
+TEST(Markup, CodesAreWrittenWithTheirFixedDigits) {
+    EXPECT_EQ(FontCode(0), "/F000");
+    EXPECT_EQ(FontCode(7), "/F007");
+    EXPECT_EQ(FontCode(64 + 5), "/F069");
+    EXPECT_EQ(FontCode(255), "/F255");
+    EXPECT_EQ(NumberCode(7), "/#007");
+    EXPECT_EQ(ColourCode(12), "/C2");
+}
+
 TEST(Markup, PlainOfText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/T00:/T01", Cp("ЧЧ:ММ")},
