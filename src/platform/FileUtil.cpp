@@ -19,15 +19,23 @@ namespace {
 // An open file descriptor that closes itself.
 class TReadFile {
 public:
+    // Only a regular file is read: a pipe or a device in its place could block or never end.
     explicit TReadFile(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0) throw TError("Не удалось открыть файл " + PathForMessage(path));
         struct stat st {};
-        if (::fstat(fd_, &st) == 0) size_ = S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0;
-        if (S_ISDIR(st.st_mode)) {
+        const char* problem = nullptr;
+        if (::fstat(fd_, &st) != 0)
+            problem = std::strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            problem = "это папка";
+        else if (!S_ISREG(st.st_mode))
+            problem = "это не обычный файл";
+        if (problem) {
             ::close(fd_);
-            throw TError("Не удалось прочитать файл " + PathForMessage(path) + ": это папка");
+            throw TError("Не удалось прочитать файл " + PathForMessage(path) + ": " + problem);
         }
+        size_ = st.st_size > 0 ? size_t(st.st_size) : 0;
     }
     ~TReadFile() { ::close(fd_); }
     TReadFile(const TReadFile&) = delete;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <clocale>
@@ -82,6 +83,9 @@ TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
     EXPECT_THROW(ReadFileBytes(dir / "none"), TError);
     EXPECT_THROW(ReadFileBytes(dir / "folder"), TError);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_THROW(ReadFileBytes(dir / "pipe"), TError);  // refused, not waited on
+    std::filesystem::remove(dir / "pipe");
     // Binary bytes come back whole, also past the first read's size.
     std::string bytes;
     for (int i = 0; i < 200000; ++i) bytes += char(i % 251);
