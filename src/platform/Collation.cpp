@@ -92,7 +92,7 @@ public:
     }
 
 private:
-    static constexpr size_t kLimit = 1 << 16;
+    static constexpr size_t kLimit = 1 << 14;  // a few megabytes at most
     struct THash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
