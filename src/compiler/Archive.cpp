@@ -1,11 +1,11 @@
 #include "compiler/Archive.h"
 
+#include <functional>
 #include <set>
 
 #include "compiler/Lzw.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
-#include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/CRC.h"
@@ -59,11 +59,12 @@ std::string TArchiveWriter::Finish() const {
     return out;
 }
 
-bool TArchiveWriter::Save(const std::filesystem::path& path) const {
-    return WriteFileIfChanged(path, Finish(), TDurability::Generated);
-}
+namespace {
 
-std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages) {
+// Reads the archive's files in order and hands each to take, which returns whether to go on; returns
+// whether every file was read. Damage raises TError as ReadArchive describes.
+bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::string& fileForMessages,
+                        const std::function<bool(uint32_t count, std::string&& name, std::string&& data)>& take) {
     auto fail = [&](const std::string& what) -> TError {
         return TError("Архив " + fileForMessages + " повреждён: " + what);
     };
@@ -71,7 +72,6 @@ std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, 
     const size_t body = bytes.size() - 4;
     if (Crc32Mpeg2(bytes.substr(0, body)) != ReadLe32(bytes, body)) throw fail("контрольная сумма не совпадает");
     const uint32_t count = ReadLe32(bytes, 0);
-    std::vector<TArchiveEntry> entries;
     std::set<std::string, TextLess> seen;
     TLzwDecoder decoder;
     // A hostile code stream could expand a small archive beyond any memory: the whole archive may give
@@ -89,24 +89,52 @@ std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, 
         if (len > body - at) throw fail("данные файла " + Cp1251ToUtf8(name) + " обрываются");
         if (!IsDeviceFileName(name)) throw fail("недопустимое имя файла \"" + Cp1251ToUtf8(name) + "\"");
         if (!seen.insert(name).second) throw fail("имя файла повторяется: " + Cp1251ToUtf8(name));
-        std::string_view data = bytes.substr(at, len);
+        std::string_view stream = bytes.substr(at, len);
         at += len;
-        TArchiveEntry e;
-        e.name = std::move(name);
+        std::string data;
         if (compressed) {
             try {
-                e.data = decoder.DecodeFile(data, budget);
-                budget -= e.data.size();
+                data = decoder.DecodeFile(stream, budget);
+                budget -= data.size();
             } catch (const TError& err) {
-                throw fail("файл " + Cp1251ToUtf8(e.name) + ": " + err.what());
+                throw fail("файл " + Cp1251ToUtf8(name) + ": " + err.what());
             }
         } else {
-            e.data = std::string(data);
+            data = std::string(stream);
         }
-        entries.push_back(std::move(e));
+        if (!take(count, std::move(name), std::move(data))) return false;
     }
     if (at != body) throw fail("после последнего файла есть лишние байты");
+    return true;
+}
+
+}  // namespace
+
+std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages) {
+    std::vector<TArchiveEntry> entries;
+    ForEachArchiveFile(bytes, compressed, fileForMessages, [&](uint32_t, std::string&& name, std::string&& data) {
+        entries.push_back({std::move(name), std::move(data)});
+        return true;
+    });
     return entries;
+}
+
+bool ArchiveHolds(std::string_view bytes, bool compressed,
+                  const std::vector<std::pair<std::string_view, std::string_view>>& files) {
+    size_t i = 0;
+    try {
+        return ForEachArchiveFile(bytes, compressed, {},
+                                  [&](uint32_t count, std::string&& name, std::string&& data) {
+                                      if (count != files.size() || name != files[i].first ||
+                                          data != files[i].second)
+                                          return false;
+                                      ++i;
+                                      return true;
+                                  }) &&
+               i == files.size();
+    } catch (const TError&) {
+        return false;
+    }
 }
 
 }  // namespace tablo

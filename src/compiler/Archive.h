@@ -6,10 +6,10 @@
 //   byte before it (4).
 // A compressed archive shares one LZW dictionary across its files (see Lzw.h).
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tablo {
@@ -29,10 +29,6 @@ public:
     int Count() const { return count_; }
     // The whole archive with its CRC trailer.
     std::string Finish() const;
-    // Finish() written to path (atomically, as generated output: the compilation flushes the disk at its
-    // end), unless the file already holds these bytes; returns whether it wrote. Raises TError naming the
-    // file on failure.
-    bool Save(const std::filesystem::path& path) const;
 
 private:
     bool compress_;
@@ -51,6 +47,12 @@ struct TArchiveEntry {
 // (letter case ignored), or contents that would expand beyond 1 GiB, raise TError naming fileForMessages
 // and the problem.
 std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages);
+
+// Whether the archive bytes are an archive that holds exactly these files (names and contents) in
+// this order, as packing them would give. A damaged archive does not hold them; reading stops at the
+// first difference.
+bool ArchiveHolds(std::string_view bytes, bool compressed,
+                  const std::vector<std::pair<std::string_view, std::string_view>>& files);
 
 // Whether a name read from a data file may name a file of a flat device folder: a plain file name
 // without control bytes.

@@ -95,61 +95,66 @@ void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
     last_ = int32_t(s);
 }
 
-TLzwDecoder::TLzwDecoder() : entries_(kLzwMaxCode + 1) {
-    for (uint32_t i = 0; i < 256; ++i) entries_[i] = {-1, uint8_t(i), uint8_t(i)};
-}
-
-void TLzwDecoder::AppendString(uint32_t code, std::string& out) {
-    const size_t start = out.size();
-    for (int32_t c = int32_t(code); c >= 0; c = entries_[c].prefix) out += char(entries_[c].last);
-    std::reverse(out.begin() + start, out.end());
-}
+// Neither table is filled in advance: a small archive touches only a little of either.
+TLzwDecoder::TLzwDecoder() : entries_(new TEntry[kLzwMaxCode + 1]) { history_.reserve(kHistory); }
 
 std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
     std::string out;
     if (stream.empty()) return out;
     const auto* p = reinterpret_cast<const uint8_t*>(stream.data());
-    const size_t totalBits = stream.size() * 8;
+    const size_t size = stream.size();
+    const size_t totalBits = size * 8;
     size_t bitPos = 0;
+    // A code has at most 16 bits, so it lies within three bytes from the one it starts in.
     auto read = [&](int width) {
-        uint32_t v = 0;
-        for (int i = 0; i < width; ++i, ++bitPos) v = v << 1 | ((p[bitPos >> 3] >> (7 - (bitPos & 7))) & 1);
+        const size_t byte = bitPos >> 3;
+        const uint32_t window = uint32_t(p[byte]) << 16 | (byte + 1 < size ? uint32_t(p[byte + 1]) << 8 : 0) |
+                                (byte + 2 < size ? uint32_t(p[byte + 2]) : 0);
+        const uint32_t v = (window >> (24 - int(bitPos & 7) - width)) & ((1u << width) - 1);
+        bitPos += size_t(width);
         return v;
     };
-    // The code reserved for the string that the next code completes (0 when none).
+    // The code reserved for the string that the next code completes (0 when none): the previous string
+    // followed by the first byte of the next one.
     uint32_t pending = 0;
     int32_t prev = -1;
+    uint64_t prevAt = lastAt_;
     if (last_ >= 0 && !Frozen()) {
         pending = ++n_;
-        entries_[pending] = {last_, 0, entries_[last_].first};
+        entries_[pending] = {uint32_t(lastAt_), Length(uint32_t(last_)) + 1};
         prev = last_;
     }
     while (totalBits - bitPos >= 8) {
-        const int width = Width(n_);
+        const int width = std::bit_width(n_);
         if (totalBits - bitPos < size_t(width)) throw TError("поток LZW обрывается посреди кода");
         const uint32_t code = read(width);
         if (code > n_) throw TError("поток LZW содержит неизвестный код " + std::to_string(code));
-        uint8_t first;
-        if (code == pending && pending != 0) {
-            if (prev < 0) throw TError("поток LZW содержит неизвестный код " + std::to_string(code));
-            first = entries_[prev].first;
+        const uint32_t length = Length(code);
+        if (length > maxOutput - out.size()) throw TError("распакованный файл слишком велик");
+        const size_t start = out.size();
+        if (code < 256) {
+            out += char(code);
         } else {
-            first = entries_[code].first;
+            // Every byte of the string is in the history but, for the code being completed right now,
+            // the last one: that is its own first byte.
+            const TEntry e = entries_[code];
+            const size_t have =
+                std::min<size_t>(e.length, history_.size() - std::min<size_t>(e.offset, history_.size()));
+            if (have + 1 < e.length || (have < e.length && code != pending) || have == 0)
+                throw TError("поток LZW содержит неизвестный код " + std::to_string(code));
+            out.append(history_, e.offset, have);
+            if (have < e.length) out += history_[e.offset];
         }
-        if (pending != 0) {
-            entries_[pending].last = first;
-            entries_[pending].first = entries_[prev].first;
-            pending = 0;
-        }
-        const size_t before = out.size();
-        AppendString(code, out);
-        if (out.size() > maxOutput) throw TError("распакованный файл слишком велик");
-        position_ += out.size() - before;
+        if (history_.size() < kHistory)
+            history_.append(out, start, std::min<size_t>(length, kHistory - history_.size()));
+        prevAt = position_;
+        position_ += length;
+        pending = 0;
         // Another code follows (the padding is shorter than a byte): the encoder gave this string
         // followed by the next byte a code unless its dictionary was full.
         if (totalBits - bitPos >= 8 && !Frozen()) {
             pending = ++n_;
-            entries_[pending] = {int32_t(code), 0, 0};
+            entries_[pending] = {uint32_t(prevAt), length + 1};
         }
         prev = int32_t(code);
     }
@@ -157,6 +162,7 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
     for (size_t i = bitPos; i < totalBits; ++i)
         if ((p[i >> 3] >> (7 - (i & 7))) & 1) throw TError("поток LZW завершается ненулевыми битами");
     last_ = prev;
+    lastAt_ = prevAt;
     return out;
 }
 

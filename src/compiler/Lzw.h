@@ -9,6 +9,7 @@
 // written. No code is assigned once N reaches 65535 or once the archive's input reaches byte 1,000,000,
 // which bounds the dictionary (and the memory) of both ends.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,18 +54,25 @@ public:
     std::string DecodeFile(std::string_view stream, size_t maxOutput = size_t(1) << 28);
 
 private:
+    // A string of the dictionary lies in the archive's output: at offset, length bytes. Output is kept
+    // as far as strings can be learnt, so a code is decoded by a copy.
     struct TEntry {
-        int32_t prefix;
-        uint8_t last;
-        uint8_t first;
+        uint32_t offset;
+        uint32_t length;
     };
-    std::vector<TEntry> entries_;  // index = code
+    std::unique_ptr<TEntry[]> entries_;  // index = code (from 256); each is set before it is read
+    std::string history_;          // the archive's output so far, up to kHistory bytes
     uint32_t n_ = 255;
     uint64_t position_ = 0;
     int32_t last_ = -1;
+    uint64_t lastAt_ = 0;  // where the last string of the previous file begins
+
+    // The learnt strings end before this: no code is assigned from byte kLzwLearnLimit on, and a string
+    // is at most one byte longer than the number of codes.
+    static constexpr uint64_t kHistory = kLzwLearnLimit + kLzwMaxCode + 2;
 
     bool Frozen() const { return n_ >= kLzwMaxCode || position_ >= kLzwLearnLimit; }
-    void AppendString(uint32_t code, std::string& out);
+    uint32_t Length(uint32_t code) const { return code < 256 ? 1 : entries_[code].length; }
 };
 
 }  // namespace tablo

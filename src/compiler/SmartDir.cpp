@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <system_error>
 
 #include "compiler/Archive.h"
@@ -57,7 +58,7 @@ TSmartDir::TEntry& TSmartDir::Find(const std::string& name) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const TEntry& e, const std::string& k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return *it;
-    return *entries_.insert(it, TEntry{name, {}, std::move(key)});
+    return *entries_.insert(it, TEntry{name, {}, std::move(key), {}, false});
 }
 
 void TSmartDir::Remove(const std::string& name) {
@@ -78,36 +79,51 @@ void TSmartDir::SwitchTo(const std::string& folder) {
     LoadManifest();
 }
 
-fs::path TSmartDir::NativeFile(const std::string& name) {
+bool TSmartDir::FreshListing() {
     if (!listed_) nativeFolder_ = NativePath(folder_);
     std::error_code ec;
     const fs::file_time_type modified =
         nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
     if (nativeFolder_.empty() || ec) {
         listed_ = false;
-        return NativePath(JoinPath(folder_, name));
+        return false;
     }
-    if (!listed_ || modified != listedTime_) {
-        onDisk_.clear();
-        for (fs::directory_iterator it(nativeFolder_, ec), end; !ec && it != end; it.increment(ec)) {
-            std::string entry = it->path().filename().string();
-            onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), std::move(entry));
-        }
-        if (ec) {
-            listed_ = false;
-            return NativePath(JoinPath(folder_, name));
-        }
-        listed_ = true;
-        listedTime_ = modified;
+    if (listed_ && modified == listedTime_) return true;
+    onDisk_.clear();
+    for (fs::directory_iterator it(nativeFolder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        std::error_code sec;
+        const bool regular = it->is_regular_file(sec) && !sec;
+        std::string key = UpperCase(Utf8ToCp1251(entry));
+        onDisk_.emplace(std::move(key), TOnDisk{std::move(entry), regular});
     }
+    listed_ = !ec;
+    listedTime_ = modified;
+    return listed_;
+}
+
+fs::path TSmartDir::NativeFile(const std::string& name) {
+    if (!FreshListing()) return NativePath(JoinPath(folder_, name));
     const auto hit = onDisk_.find(UpperCase(name));
-    return nativeFolder_ / (hit != onDisk_.end() ? hit->second : Cp1251ToUtf8(name));
+    return nativeFolder_ / (hit != onDisk_.end() ? hit->second.name : Cp1251ToUtf8(name));
+}
+
+fs::path TSmartDir::ExistingFile(const std::string& name, uintmax_t* size) {
+    if (listed_) {
+        const auto hit = onDisk_.find(UpperCase(name));
+        if (hit != onDisk_.end()) {
+            fs::path p = nativeFolder_ / hit->second.name;
+            if (RegularFile(p, size)) return p;
+        }
+    }
+    fs::path p = NativeFile(name);
+    return RegularFile(p, size) ? p : fs::path();
 }
 
 void TSmartDir::NoteChange(const std::string& name, const fs::path& native, bool present) {
     if (!listed_) return;
     if (present)
-        onDisk_[UpperCase(name)] = native.filename().string();
+        onDisk_[UpperCase(name)] = TOnDisk{native.filename().string(), true};
     else
         onDisk_.erase(UpperCase(name));
     std::error_code ec;
@@ -118,9 +134,11 @@ void TSmartDir::NoteChange(const std::string& name, const fs::path& native, bool
 void TSmartDir::SwitchToFileFolder(const std::string& path) { SwitchTo(ExtractFileDir(path)); }
 
 void TSmartDir::LoadManifest() {
+    // The folder's listing says which files exist, so a manifest of many files costs no look-up per file.
+    const bool listed = FreshListing();
     std::string bytes;
     try {
-        const fs::path p = NativePath(JoinPath(folder_, kManifestName));
+        const fs::path p = listed ? ExistingFile(kManifestName) : NativePath(JoinPath(folder_, kManifestName));
         if (!RegularFile(p)) return;
         bytes = ReadFileBytes(p);
     } catch (const std::exception&) {
@@ -143,15 +161,23 @@ void TSmartDir::LoadManifest() {
         // A name that could leave the folder or that repeats an entry is dropped: its file is then
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
-        const fs::path file = NativeFile(name);
-        uintmax_t size = 0;
-        if (!RegularFile(file, &size)) continue;
+        fs::path file;
+        if (listed) {
+            const auto hit = onDisk_.find(UpperCase(name));
+            if (hit == onDisk_.end() || !hit->second.regular) continue;
+            file = nativeFolder_ / hit->second.name;
+        } else {
+            file = NativePath(JoinPath(folder_, name));
+            if (!RegularFile(file)) continue;
+        }
         const size_t before = entries_.size();
         TEntry& e = Find(name);
         if (entries_.size() == before) continue;
         e.info = info;
+        uintmax_t size = 0;
         if (info.state != 1.0) {
             try {
+                if (!RegularFile(file, &size)) throw TError("gone");
                 e.info.crc = Crc32File(file);
                 e.info.size = uint32_t(size);
                 e.info.state = 1.0;
@@ -188,46 +214,58 @@ void TSmartDir::SaveManifest() {
     changed_ = false;
 }
 
-namespace {
-bool SameBytes(const fs::path& file, std::string_view bytes) {
-    try {
-        return ReadFileBytes(file) == bytes;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-}  // namespace
-
 void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     SwitchToFileFolder(path);
     const std::string name = ExtractFileName(path);
-    const fs::path native = NativeFile(name);
     const uint32_t crc = Crc32Mpeg2(bytes);
     TEntry& e = Find(name);
+    const auto hold = [&] {
+        e.info = {1.0, uint32_t(bytes.size()), crc};
+        e.content.assign(bytes);
+        e.held = true;
+    };
     uintmax_t size = 0;
-    if (!bytes.empty() && e.info.state == 1.0 && e.info.crc == crc && RegularFile(native, &size) &&
-        size == e.info.size)
+    if (!bytes.empty() && e.info.state == 1.0 && e.info.crc == crc && !ExistingFile(name, &size).empty() &&
+        size == e.info.size) {
+        hold();
         return;
+    }
     changed_ = true;
     if (bytes.empty()) {
+        // Most files to delete are not there: a fresh listing says so without a look-up per file.
+        fs::path native;
+        if (FreshListing()) {
+            const auto hit = onDisk_.find(UpperCase(name));
+            if (hit != onDisk_.end() && hit->second.regular) native = nativeFolder_ / hit->second.name;
+        } else {
+            native = ExistingFile(name);
+        }
         std::error_code ec;
         if (!native.empty() && fs::remove(native, ec)) NoteChange(name, native, false);
         if (ec) throw TError("Не удалось удалить файл " + Msg(path) + ": " + ec.message());
         Remove(name);
         return;
     }
-    if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
     // A file whose bytes are already the ones to write is left alone, also in the folders that keep no
-    // manifest (the packed ones).
-    if (RegularFile(native, &size) && size == bytes.size() && SameBytes(native, bytes)) {
-        Find(name).info = {1.0, uint32_t(bytes.size()), crc};
+    // manifest (the packed ones): the name the listing holds is tried first, then the one a fresh
+    // listing gives.
+    if (listed_) {
+        const auto hit = onDisk_.find(UpperCase(name));
+        if (hit != onDisk_.end() && FileHolds(nativeFolder_ / hit->second.name, bytes)) {
+            hold();
+            return;
+        }
+    }
+    const fs::path native = NativeFile(name);
+    if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
+    if (FileHolds(native, bytes)) {
+        hold();
         return;
     }
     WriteFileAtomic(native, bytes, TDurability::Generated);
     NoteChange(name, native, true);
     ++filesWritten_;
-    TEntry& written = Find(name);
-    written.info = {1.0, uint32_t(bytes.size()), crc};
+    hold();
 }
 
 void TSmartDir::WriteUtf16(const std::string& path, std::string_view text) {
@@ -238,26 +276,27 @@ void TSmartDir::WriteUtf16(const std::string& path, std::string_view text) {
 
 bool TSmartDir::CopyFile(const std::string& source, const std::string& target, uint32_t crc) {
     SwitchToFileFolder(target);
-    const fs::path src = NativePath(source);
-    if (!RegularFile(src)) return false;
-    if (crc == 0) crc = Crc32File(src);
+    const TPathInfo src = LookUpPath(source);
+    if (!src.regular) return false;
+    if (crc == 0) crc = Crc32File(src.native);
     const std::string name = ExtractFileName(target);
-    const fs::path dst = NativeFile(name);
     TEntry& e = Find(name);
+    e.content.clear();
+    e.held = false;
     uintmax_t size = 0;
-    if (!RegularFile(dst, &size)) e.info.state = 0.0;
+    if (ExistingFile(name, &size).empty()) e.info.state = 0.0;
     if (e.info.state == 1.0 && e.info.crc == crc && size == e.info.size) return true;
+    const fs::path dst = NativeFile(name);
     if (dst.empty()) throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target));
     std::error_code ec;
-    fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(src.native, dst, fs::copy_options::overwrite_existing, ec);
     if (ec)
         throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target) + ": " + ec.message());
     NoteChange(name, dst, true);
     changed_ = true;
     ++filesWritten_;
     RegularFile(dst, &size);
-    TEntry& copied = Find(name);
-    copied.info = {1.0, uint32_t(size), crc};
+    e.info = {1.0, uint32_t(size), crc};
     return true;
 }
 
@@ -265,10 +304,12 @@ void TSmartDir::Register(const std::string& path) {
     SwitchToFileFolder(path);
     const std::string name = ExtractFileName(path);
     TEntry& e = Find(name);
-    const fs::path native = NativeFile(name);
-    uintmax_t size = 0;
     e.info = {};
-    if (RegularFile(native, &size)) e.info = {1.0, uint32_t(size), Crc32File(native)};
+    e.content.clear();
+    e.held = false;
+    uintmax_t size = 0;
+    const fs::path native = ExistingFile(name, &size);
+    if (!native.empty()) e.info = {1.0, uint32_t(size), Crc32File(native)};
 }
 
 std::string TSmartDir::ArchiveOfFolder(bool compress) const {
@@ -277,22 +318,47 @@ std::string TSmartDir::ArchiveOfFolder(bool compress) const {
     return f + (compress ? ".lzw" : ".pak");
 }
 
-void TSmartDir::PackInto(const std::string& archive, bool compress) {
-    TArchiveWriter writer(compress);
-    for (const TEntry& e : entries_) {
-        const fs::path file = NativeFile(e.name);
-        if (!RegularFile(file)) continue;
-        writer.AddFile(e.name, ReadFileBytes(file));
-    }
+TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
     const fs::path out = NativePath(archive);
     if (out.empty()) throw TError("Не удалось записать файл " + Msg(archive));
-    if (writer.Save(out)) ++filesWritten_;
+    std::vector<std::pair<std::string_view, std::string_view>> files;
+    std::deque<std::string> read;  // the bytes of the files that are not held
+    for (const TEntry& e : entries_) {
+        if (e.held) {
+            files.emplace_back(e.name, e.content);
+        } else if (const fs::path file = ExistingFile(e.name); !file.empty()) {
+            read.push_back(ReadFileBytes(file));
+            files.emplace_back(e.name, read.back());
+        }
+    }
+    if (compress) {
+        // Reading an archive back costs much less than the LZW encoder: an archive that already holds
+        // these files is kept as it is.
+        std::string existing;
+        try {
+            if (RegularFile(out)) existing = ReadFileBytes(out);
+        } catch (const std::exception&) {
+            existing.clear();
+        }
+        if (!existing.empty() && ArchiveHolds(existing, true, files))
+            return {1.0, uint32_t(existing.size()), Crc32Mpeg2(existing)};
+    }
+    TArchiveWriter writer(compress);
+    for (const auto& [name, data] : files) writer.AddFile(name, data);
+    const std::string bytes = writer.Finish();
+    if (WriteFileIfChanged(out, bytes, TDurability::Generated)) ++filesWritten_;
+    return {1.0, uint32_t(bytes.size()), Crc32Mpeg2(bytes)};
 }
 
 std::string TSmartDir::Pack(bool compress) {
     const std::string archive = ArchiveOfFolder(compress);
-    PackInto(archive, compress);
-    Register(archive);
+    const TFileInfo info = PackInto(archive, compress);
+    // The archive is registered in the folder above with what was just packed: it is on the disk now.
+    SwitchToFileFolder(archive);
+    TEntry& e = Find(ExtractFileName(archive));
+    e.info = info;
+    e.content.clear();
+    e.held = false;
     SaveManifest();
     return archive;
 }

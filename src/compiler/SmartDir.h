@@ -67,6 +67,10 @@ public:
         std::string name;
         TFileInfo info;
         std::string key;  // the collation keys of the extension and the name (the list's order)
+        // The file's bytes when this object wrote or confirmed them since it came to the folder, so that
+        // packing the folder need not read the file back.
+        std::string content;
+        bool held = false;
     };
     const std::vector<TEntry>& Entries() const { return entries_; }
 
@@ -79,14 +83,21 @@ private:
     void Remove(const std::string& name);
     void LoadManifest();
     void SwitchToFileFolder(const std::string& path);
-    // The native path of a file of the current folder, found without regard to letter case through a
-    // listing of the folder that is kept while the folder's modification time stays the one that the
-    // listing (or this object's own last change) left; big folders are not listed again per file.
+    // Files of the current folder are found without regard to letter case through a listing of the
+    // folder. The listing is fresh while the folder's modification time stays the one that the listing
+    // (or this object's own last change) left, so big folders are not listed again per file; false when
+    // the folder cannot be listed.
+    bool FreshListing();
+    // The native path of a file of the current folder (through a fresh listing).
     std::filesystem::path NativeFile(const std::string& name);
+    // The native path of an existing regular file of the current folder and its size, or empty. A name
+    // that the listing holds is looked at directly; only when it is not there is the listing checked.
+    std::filesystem::path ExistingFile(const std::string& name, uintmax_t* size = nullptr);
     // Records that this object wrote (present) or deleted a file of the current folder.
     void NoteChange(const std::string& name, const std::filesystem::path& native, bool present);
     std::string ArchiveOfFolder(bool compress) const;
-    void PackInto(const std::string& archive, bool compress);
+    // Writes the archive (unless it already holds its bytes) and returns its size and CRC.
+    TFileInfo PackInto(const std::string& archive, bool compress);
 
     std::string folder_;
     bool hasFolder_ = false;
@@ -94,7 +105,11 @@ private:
     std::filesystem::path nativeFolder_;
     bool listed_ = false;
     std::filesystem::file_time_type listedTime_;
-    std::unordered_map<std::string, std::string> onDisk_;  // upper-case name -> name on the disk (UTF-8)
+    struct TOnDisk {
+        std::string name;  // UTF-8
+        bool regular = false;
+    };
+    std::unordered_map<std::string, TOnDisk> onDisk_;  // by upper-case name
     bool changed_ = false;
     int filesWritten_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -75,15 +76,32 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return data;
 }
 
-bool WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == bytes.size() && !ec) {
-        try {
-            if (ReadFileBytes(path) == bytes) return false;
-        } catch (const TError&) {
-            // unreadable: written anew below
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) == bytes.size();
+    if (same) {
+        char block[16 * 1024];
+        size_t at = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || size_t(n) > bytes.size() - at || bytes.compare(at, size_t(n), block, size_t(n)) != 0) {
+                same = false;
+                break;
+            }
+            if (n == 0) break;
+            at += size_t(n);
         }
+        same = same && at == bytes.size();
     }
+    ::close(fd);
+    return same;
+}
+
+bool WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
+    if (FileHolds(path, bytes)) return false;
     WriteFileAtomic(path, bytes, durability);
     return true;
 }

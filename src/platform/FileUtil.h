@@ -13,6 +13,9 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Reads the file in blocks of up to 64 KB and hands each to take, in order; raises TError like
 // ReadFileBytes.
 void ReadFileBlocks(const std::filesystem::path& path, const std::function<void(std::string_view)>& take);
+// Whether path is a regular file that holds exactly these bytes (false also when it cannot be read);
+// a file of another size is not read.
+bool FileHolds(const std::filesystem::path& path, std::string_view bytes);
 // Writes bytes to a temporary file beside path and renames it over path. Raises TError naming the file
 // on failure; the old file, if any, is then unchanged. Documents of the user are flushed to the disk
 // before the rename (durable); generated output that is made again at will may skip that.

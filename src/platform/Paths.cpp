@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "platform/Text.h"
@@ -29,6 +31,23 @@ std::string FindNoCase(const fs::path& dir, const std::string& cpName) {
     return {};
 }
 
+// The native path as written, every component taken by its exact name.
+fs::path DirectPath(std::string_view stored) {
+    std::string direct = IsSep(stored[0]) ? "/" : "";
+    size_t i = 0;
+    while (i < stored.size()) {
+        while (i < stored.size() && IsSep(stored[i])) ++i;
+        size_t j = i;
+        while (j < stored.size() && !IsSep(stored[j])) ++j;
+        if (j > i) {
+            if (!direct.empty() && direct.back() != '/') direct += '/';
+            direct.append(stored.substr(i, j - i));
+        }
+        i = j;
+    }
+    return fs::path(Cp1251ToUtf8(direct));
+}
+
 }  // namespace
 
 fs::path NativePath(std::string_view stored) {
@@ -37,19 +56,7 @@ fs::path NativePath(std::string_view stored) {
     // The common case first: the path exists as written, so every component matches exactly and one
     // look-up answers for all of them.
     {
-        std::string direct = IsSep(stored[0]) ? "/" : "";
-        size_t i = 0;
-        while (i < stored.size()) {
-            while (i < stored.size() && IsSep(stored[i])) ++i;
-            size_t j = i;
-            while (j < stored.size() && !IsSep(stored[j])) ++j;
-            if (j > i) {
-                if (!direct.empty() && direct.back() != '/') direct += '/';
-                direct.append(stored.substr(i, j - i));
-            }
-            i = j;
-        }
-        fs::path p(Cp1251ToUtf8(direct));
+        fs::path p = DirectPath(stored);
         if (fs::exists(fs::symlink_status(p, ec))) return p;
     }
     fs::path out = IsSep(stored[0]) ? fs::path("/") : fs::path();
@@ -135,16 +142,25 @@ bool IsPlainFileName(std::string_view name) {
     return true;
 }
 
-bool FileExists(std::string_view stored) {
-    std::error_code ec;
-    const fs::path p = NativePath(stored);
-    return !p.empty() && fs::is_regular_file(p, ec);
+TPathInfo LookUpPath(std::string_view stored) {
+    TPathInfo info;
+    if (stored.empty() || IsWindowsAbsolute(stored)) return info;
+    struct stat st {};
+    fs::path p = DirectPath(stored);
+    if (::stat(p.c_str(), &st) != 0) {
+        p = NativePath(stored);
+        if (p.empty() || ::stat(p.c_str(), &st) != 0) return info;
+    }
+    info.native = std::move(p);
+    info.regular = S_ISREG(st.st_mode);
+    info.directory = S_ISDIR(st.st_mode);
+    info.size = st.st_size > 0 ? uintmax_t(st.st_size) : 0;
+    info.modified = st.st_mtime;
+    return info;
 }
 
-bool DirExists(std::string_view stored) {
-    std::error_code ec;
-    const fs::path p = NativePath(stored);
-    return !p.empty() && fs::is_directory(p, ec);
-}
+bool FileExists(std::string_view stored) { return LookUpPath(stored).regular; }
+
+bool DirExists(std::string_view stored) { return LookUpPath(stored).directory; }
 
 }  // namespace tablo

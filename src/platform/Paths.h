@@ -5,6 +5,7 @@
 // them so, and files move between installations unchanged. A path under the work folder is stored as
 // "." + "\rest". On this platform an absolute native path "/home/u/x" has the stored form "\home\u\x".
 // NativePath() is the one way from the stored form to a file of the local file system.
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,7 +39,18 @@ bool PathIsUnder(std::string_view path, std::string_view folder, std::string* re
 // separator, not "." or "..", no drive or absolute form.
 bool IsPlainFileName(std::string_view name);
 
-// Existence checks on stored paths (through NativePath).
+// What the file system says of a stored path, links followed. A path that exists as written costs one
+// look-up; only a path that does not is searched for with NativePath.
+struct TPathInfo {
+    fs::path native;  // empty when nothing is there
+    bool regular = false;
+    bool directory = false;
+    uintmax_t size = 0;
+    std::time_t modified = 0;
+};
+TPathInfo LookUpPath(std::string_view stored);
+
+// Existence checks on stored paths.
 bool FileExists(std::string_view stored);
 bool DirExists(std::string_view stored);
 

@@ -107,12 +107,8 @@ bool SortedSearch(std::string_view key, const std::vector<std::string>& sorted, 
 }
 
 std::time_t FileTime(std::string_view storedPath) {
-    std::error_code ec;
-    const auto t = std::filesystem::last_write_time(NativePath(storedPath), ec);
-    if (ec) return 0;
-    const auto sys =
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
-    return std::chrono::system_clock::to_time_t(sys);
+    const TPathInfo info = LookUpPath(storedPath);
+    return info.native.empty() ? 0 : info.modified;
 }
 
 void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst) {

@@ -135,6 +135,27 @@ TEST(Archive, CompressedArchiveOfTwoFiles) {
     EXPECT_EQ(entries[1].data, "ABAB");
 }
 
+TEST(Archive, HoldsExactlyTheFilesPackedInTheirOrder) {
+    TArchiveWriter writer(true);
+    writer.AddFile("a.dat", "ABABAB");
+    writer.AddFile("b.dat", "BABA");
+    const std::string archive = writer.Finish();
+    using TFiles = std::vector<std::pair<std::string_view, std::string_view>>;
+    EXPECT_TRUE(ArchiveHolds(archive, true, TFiles{{"a.dat", "ABABAB"}, {"b.dat", "BABA"}}));
+    const TFiles others[] = {
+        {{"a.dat", "ABABAB"}, {"b.dat", "BABB"}},                    // other content
+        {{"a.dat", "ABABAB"}, {"B.DAT", "BABA"}},                    // other name
+        {{"b.dat", "BABA"}, {"a.dat", "ABABAB"}},                    // other order
+        {{"a.dat", "ABABAB"}},                                       // a file less
+        {{"a.dat", "ABABAB"}, {"b.dat", "BABA"}, {"c.dat", "C"}},    // a file more
+    };
+    for (const TFiles& files : others) EXPECT_FALSE(ArchiveHolds(archive, true, files));
+    std::string damaged = archive;
+    damaged[damaged.size() - 1] ^= 1;  // the CRC trailer
+    EXPECT_FALSE(ArchiveHolds(damaged, true, TFiles{{"a.dat", "ABABAB"}, {"b.dat", "BABA"}}));
+    EXPECT_FALSE(ArchiveHolds(archive.substr(0, 10), true, TFiles{{"a.dat", "ABABAB"}}));
+}
+
 TEST(Archive, WriterRefusesNamesThatLeaveTheFolder) {
     TArchiveWriter w(false);
     for (const char* bad : {"", "..", "a\\b", "a/b", "C:x", "a\x01"}) EXPECT_THROW(w.AddFile(bad, "x"), TError) << bad;

@@ -165,5 +165,40 @@ TEST_F(SmartDirTest, PackWritesTheArchiveBesideTheFolderAndRegistersIt) {
     EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("ZOLVASYS.pak", archive));
 }
 
+// A compressed archive that already holds the folder's files is kept; one that is damaged or that holds
+// other files is packed again.
+TEST_F(SmartDirTest, PackKeepsAnArchiveThatHoldsTheFolderAndRepacksAnyOther) {
+    const std::string folder = In("000");
+    const auto pack = [&](TSmartDir& sd, const std::string& event) {
+        sd.WriteText(JoinPath(folder, "1.evt"), event);
+        sd.WriteText(JoinPath(folder, "Dir.inf"), "D");
+        sd.Pack(true);
+    };
+    std::filesystem::create_directories(tmp / "000");
+    TSmartDir sd;
+    pack(sd, "ABABAB");
+    const std::string archive = ReadFile(tmp / "000.lzw");
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(tmp / "000.lzw", stamp);
+
+    TSmartDir next;
+    pack(next, "ABABAB");
+    EXPECT_EQ(next.FilesWritten(), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(tmp / "000.lzw"), stamp);
+    EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("000.lzw", archive));
+
+    std::string damaged = archive;
+    damaged[6] ^= 0x40;  // in the first name
+    WriteFile(tmp / "000.lzw", damaged);
+    pack(next, "ABABAB");
+    EXPECT_EQ(ReadFile(tmp / "000.lzw"), archive);
+
+    pack(next, "ABABAC");
+    const auto entries = ReadArchive(ReadFile(tmp / "000.lzw"), true, "000.lzw");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].data, "ABABAC");
+    EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("000.lzw", ReadFile(tmp / "000.lzw")));
+}
+
 }  // namespace
 }  // namespace tablo

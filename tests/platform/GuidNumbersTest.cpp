@@ -71,6 +71,29 @@ TEST(FileUtil, WriteIfChangedLeavesTheSameBytesAlone) {
     EXPECT_EQ(test::ReadFile(path), "");
 }
 
+TEST(FileUtil, HoldsIsTrueOnlyForARegularFileOfExactlyTheseBytes) {
+    test::TempDir dir;
+    test::WriteFile(dir / "a.bin", "abc");
+    test::WriteFile(dir / "empty", "");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool holds;
+    } cases[] = {
+        {"a.bin", "abc", true},  {"a.bin", "abd", false}, {"a.bin", "ab", false}, {"a.bin", "abcd", false},
+        {"empty", "", true},     {"none", "", false},     {"folder", "", false},  {"pipe", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileHolds(dir / c.file, c.bytes), c.holds) << c.file << " " << c.bytes;
+    // Past the size of one read.
+    std::string big(100000, 'x');
+    test::WriteFile(dir / "big", big);
+    EXPECT_TRUE(FileHolds(dir / "big", big));
+    big[99999] = 'y';
+    EXPECT_FALSE(FileHolds(dir / "big", big));
+}
+
 TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     test::TempDir dir;
     const auto path = dir / "a.txt";

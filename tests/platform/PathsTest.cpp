@@ -16,6 +16,25 @@ TEST(Paths, StoredPathFindsFilesWhateverTheCase) {
     EXPECT_FALSE(FileExists(StoredPath(dir.path()) + "\\Sounds\\other.mp3"));
 }
 
+TEST(Paths, LookUpGivesTheFileOnTheDiskWhateverTheCase) {
+    TempDir dir;
+    test::WriteFile(dir / "Sounds" / "Вокзал.mp3", "four");
+    const std::string folder = StoredPath(dir.path());
+    const TPathInfo exact = LookUpPath(folder + Cp("\\Sounds\\Вокзал.mp3"));
+    EXPECT_TRUE(exact.regular);
+    EXPECT_EQ(exact.size, 4u);
+    EXPECT_NE(exact.modified, 0);
+    const TPathInfo other = LookUpPath(folder + Cp("\\SOUNDS\\вокзал.MP3"));
+    EXPECT_EQ(other.native, dir.path() / "Sounds" / "Вокзал.mp3");
+    EXPECT_TRUE(other.regular);
+    const TPathInfo sounds = LookUpPath(folder + "\\sounds");
+    EXPECT_TRUE(sounds.directory);
+    EXPECT_FALSE(sounds.regular);
+    EXPECT_TRUE(DirExists(folder + "\\sounds"));
+    EXPECT_TRUE(LookUpPath(folder + "\\Sounds\\none.mp3").native.empty());
+    EXPECT_TRUE(LookUpPath("C:\\Work").native.empty());
+}
+
 TEST(Paths, WindowsDrivePathsHaveNoNativeForm) {
     EXPECT_TRUE(NativePath("C:\\Work\\a.mp3").empty());
     EXPECT_TRUE(NativePath("\\\\server\\share\\a.mp3").empty());
