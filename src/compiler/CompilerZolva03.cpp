@@ -258,15 +258,12 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         if (endName.empty()) endName = passage.Stop(count - 1).Name();
         const std::string d00 = ZolvaD00Line(route.Number(), endName);
 
-        // The programs the boards show when the direction starts.
-        {
-            const TTabProgs first = stopPrograms_(passage.Stop(0), route);
-            for (int b = 0; b < kBoardCount; ++b) {
-                std::string program = first.At(0, b);
-                if (program.empty()) program = first.At(2, b);
-                if (program.empty()) continue;
-                setProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
-            }
+        // The programs the boards show when the direction starts (the first stop's, used again below).
+        TTabProgs first = stopPrograms_(passage.Stop(0), route);
+        for (int b = 0; b < kBoardCount; ++b) {
+            const std::string& program = first.First(b);
+            if (program.empty()) continue;
+            setProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
         }
 
         std::string pending;
@@ -280,7 +277,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
             const TBusStopDescription& desc = stop.Description();
             const TBusStopDescription* next = k + 1 < count ? passage.Stop(k + 1).DescriptionPtr().get() : nullptr;
             const std::string display = StopDisplayLines(desc.GetName(0));
-            const TTabProgs programs = stopPrograms_(stop, route);
+            const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(stop, route);
             const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
 
             for (int j = 0; j < kProgramEvents; ++j) {

@@ -34,13 +34,6 @@ const std::string& PlayMarker() {
     return marker;
 }
 
-// The first program of a board at the start of a list: the departure program, or the arrival program
-// when there is none.
-const std::string& FirstProgram(const TTabProgs& programs, int board) {
-    const std::string& departure = programs.At(0, board);
-    return departure.empty() ? programs.At(2, board) : departure;
-}
-
 // The panel blocks of one event's programs for boards 0..3 (time value 9, encoded).
 std::string EventPanelBlocks(const TTabProgs& programs, int event, int indent) {
     std::string out;
@@ -153,7 +146,7 @@ std::string DirectionEventList(const TRoute& route, int p, const TPanelListSourc
     out += Line(1, "<reaction>");
     TTabProgs next = programsOf(passage.Stop(0));
     for (int b = 0; b < kPanelBoards; ++b) {
-        const std::string& program = FirstProgram(next, b);
+        const std::string& program = next.First(b);
         if (!program.empty()) out += PanelBlock(b, 9, true, 2, program);
     }
     out += Line(1, "</reaction>");

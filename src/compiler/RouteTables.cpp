@@ -259,15 +259,12 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         }
     };
 
-    // The first programs of the direction.
-    {
-        const TTabProgs first = StopPrograms(passage.Stop(0), route);
-        for (int b = 0; b < kBoardCount; ++b) {
-            std::string program = first.At(0, b);
-            if (program.empty()) program = first.At(2, b);
-            if (program.empty()) continue;
-            addProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
-        }
+    // The first programs of the direction (the first stop's, used again for that stop below).
+    TTabProgs first = StopPrograms(passage.Stop(0), route);
+    for (int b = 0; b < kBoardCount; ++b) {
+        const std::string& program = first.First(b);
+        if (program.empty()) continue;
+        addProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
     }
 
     for (int k = 0; k < count; ++k) {
@@ -279,7 +276,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
         if (profile.UseVideo)
             WriteUtf16Text(smart_, JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
-        const TTabProgs programs = StopPrograms(stop, route);
+        const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(stop, route);
         const std::string display = StopDisplayLines(name);
 
         for (int j = 0; j < kProgramEvents; ++j) {
@@ -384,15 +381,13 @@ void TCompiler::CompileSingleFolderDirection(TRoute& route, int p) {
     const int count = passage.Count();
     if (count == 0) return;
     std::array<std::string, kBoardCount> current;
-    {
-        const TTabProgs first = StopPrograms(passage.Stop(0), route);
-        for (int b = 0; b < kBoardCount; ++b)
-            current[size_t(b)] = first.At(0, b).empty() ? first.At(2, b) : first.At(0, b);
-    }
+    TTabProgs first = StopPrograms(passage.Stop(0), route);  // used again for the first stop below
+    for (int b = 0; b < kBoardCount; ++b)
+        current[size_t(b)] = first.First(b);
     for (int k = 0; k < count; ++k) {
         StepAdvance();
         if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
-        const TTabProgs programs = StopPrograms(passage.Stop(k), route);
+        const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(passage.Stop(k), route);
         for (int e : {0, 2}) {
             for (int b = 0; b < kBoardCount; ++b) {
                 if (!programs.At(e, b).empty()) current[size_t(b)] = programs.At(e, b);

@@ -1,6 +1,8 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tablo {
 namespace {
@@ -140,14 +142,36 @@ const Utf8OfHigh& HighForms() {
 
 }  // namespace
 
+namespace {
+
+// Most of the text that passes here (XML markup, codes, file names) is plain ASCII: it is copied eight
+// bytes at a time while none of them has the high bit.
+inline bool CopyAscii8(const char* from, const char* end, char*& to) {
+    if (end - from < 8) return false;
+    uint64_t w;
+    std::memcpy(&w, from, 8);
+    if (w & 0x8080808080808080ull) return false;
+    std::memcpy(to, &w, 8);
+    to += 8;
+    return true;
+}
+
+}  // namespace
+
 std::string Cp1251ToUtf8(std::string_view text) {
     const Utf8OfHigh& high = HighForms();
     std::string out(text.size() * 3, '\0');
     char* p = out.data();
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    while (s < end) {
+        if (CopyAscii8(s, end, p)) {
+            s += 8;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(*s++);
         if (b < 0x80) {
-            *p++ = c;
+            *p++ = char(b);
         } else {
             const auto& f = high.form[b - 0x80];
             for (int k = 1; k <= f[0]; ++k) *p++ = f[k];
@@ -160,8 +184,13 @@ std::string Cp1251ToUtf8(std::string_view text) {
 std::string Utf8ToCp1251(std::string_view text) {
     std::string out(text.size(), '\0');
     char* p = out.data();
+    const char* const end = text.data() + text.size();
     size_t pos = 0;
     while (pos < text.size()) {
+        if (CopyAscii8(text.data() + pos, end, p)) {
+            pos += 8;
+            continue;
+        }
         const auto b0 = static_cast<unsigned char>(text[pos]);
         if (b0 < 0x80) {
             *p++ = char(b0);

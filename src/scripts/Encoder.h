@@ -48,6 +48,8 @@ struct TTabProgs {
 
     // The program of an event and slot; empty outside the ranges.
     const std::string& At(int event, int slot) const;
+    // The program a slot starts with: the departure program, or the arrival program when there is none.
+    const std::string& First(int slot) const { return At(0, slot).empty() ? At(2, slot) : At(0, slot); }
     bool Empty() const;
     friend bool operator==(const TTabProgs&, const TTabProgs&) = default;
 };
