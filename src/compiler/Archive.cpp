@@ -62,8 +62,9 @@ std::string TArchiveWriter::Finish() const {
 namespace {
 
 // Reads the archive's files in order and hands each to take, which returns whether to go on; returns
-// whether every file was read. Damage raises TError as ReadArchive describes.
-bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::string& fileForMessages,
+// whether every file was read. Damage raises TError as ReadArchive describes; names that repeat another
+// one are looked for only with checkNames.
+bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::string& fileForMessages, bool checkNames,
                         const std::function<bool(uint32_t count, std::string&& name, std::string&& data)>& take) {
     auto fail = [&](const std::string& what) -> TError {
         return TError("Архив " + fileForMessages + " повреждён: " + what);
@@ -88,7 +89,7 @@ bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::stri
         at += 4;
         if (len > body - at) throw fail("данные файла " + Cp1251ToUtf8(name) + " обрываются");
         if (!IsDeviceFileName(name)) throw fail("недопустимое имя файла \"" + Cp1251ToUtf8(name) + "\"");
-        if (!seen.insert(name).second) throw fail("имя файла повторяется: " + Cp1251ToUtf8(name));
+        if (checkNames && !seen.insert(name).second) throw fail("имя файла повторяется: " + Cp1251ToUtf8(name));
         std::string_view stream = bytes.substr(at, len);
         at += len;
         std::string data;
@@ -112,7 +113,7 @@ bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::stri
 
 std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages) {
     std::vector<TArchiveEntry> entries;
-    ForEachArchiveFile(bytes, compressed, fileForMessages, [&](uint32_t, std::string&& name, std::string&& data) {
+    ForEachArchiveFile(bytes, compressed, fileForMessages, true, [&](uint32_t, std::string&& name, std::string&& data) {
         entries.push_back({std::move(name), std::move(data)});
         return true;
     });
@@ -123,7 +124,8 @@ bool ArchiveHolds(std::string_view bytes, bool compressed,
                   const std::vector<std::pair<std::string_view, std::string_view>>& files) {
     size_t i = 0;
     try {
-        return ForEachArchiveFile(bytes, compressed, {},
+        // The names are compared with the files' own, which never repeat.
+        return ForEachArchiveFile(bytes, compressed, {}, false,
                                   [&](uint32_t count, std::string&& name, std::string&& data) {
                                       if (count != files.size() || name != files[i].first ||
                                           data != files[i].second)

@@ -48,9 +48,9 @@ struct TArchiveEntry {
 // and the problem.
 std::vector<TArchiveEntry> ReadArchive(std::string_view bytes, bool compressed, const std::string& fileForMessages);
 
-// Whether the archive bytes are an archive that holds exactly these files (names and contents) in
-// this order, as packing them would give. A damaged archive does not hold them; reading stops at the
-// first difference.
+// Whether the archive bytes are an archive that holds exactly these files (names and contents; the names
+// do not repeat) in this order, as packing them would give. A damaged archive does not hold them;
+// reading stops at the first difference.
 bool ArchiveHolds(std::string_view bytes, bool compressed,
                   const std::vector<std::pair<std::string_view, std::string_view>>& files);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/Error.h"
 
@@ -96,11 +97,10 @@ void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
 }
 
 // Neither table is filled in advance: a small archive touches only a little of either.
-TLzwDecoder::TLzwDecoder() : entries_(new TEntry[kLzwMaxCode + 1]) { history_.reserve(kHistory); }
+TLzwDecoder::TLzwDecoder() : entries_(new TEntry[kLzwMaxCode + 1]), history_(new char[kHistory]) {}
 
 std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
-    std::string out;
-    if (stream.empty()) return out;
+    if (stream.empty()) return {};
     const auto* p = reinterpret_cast<const uint8_t*>(stream.data());
     const size_t size = stream.size();
     const size_t totalBits = size * 8;
@@ -114,6 +114,10 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
         bitPos += size_t(width);
         return v;
     };
+    // The file's output goes into the history while it has room, the rest into tail.
+    const size_t fileStart = historySize_;
+    std::string tail;
+    size_t produced = 0;
     // The code reserved for the string that the next code completes (0 when none): the previous string
     // followed by the first byte of the next one.
     uint32_t pending = 0;
@@ -130,23 +134,30 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
         const uint32_t code = read(width);
         if (code > n_) throw TError("поток LZW содержит неизвестный код " + std::to_string(code));
         const uint32_t length = Length(code);
-        if (length > maxOutput - out.size()) throw TError("распакованный файл слишком велик");
-        const size_t start = out.size();
-        if (code < 256) {
-            out += char(code);
-        } else {
-            // Every byte of the string is in the history but, for the code being completed right now,
-            // the last one: that is its own first byte.
+        if (length > maxOutput - produced) throw TError("распакованный файл слишком велик");
+        // Every byte of the string is in the history but, for the code being completed right now, the
+        // last one: that is its own first byte.
+        const char single = char(code);
+        const char* from = &single;
+        size_t have = 1;
+        if (code >= 256) {
             const TEntry e = entries_[code];
-            const size_t have =
-                std::min<size_t>(e.length, history_.size() - std::min<size_t>(e.offset, history_.size()));
+            have = std::min<size_t>(e.length, historySize_ - std::min<size_t>(e.offset, historySize_));
             if (have + 1 < e.length || (have < e.length && code != pending) || have == 0)
                 throw TError("поток LZW содержит неизвестный код " + std::to_string(code));
-            out.append(history_, e.offset, have);
-            if (have < e.length) out += history_[e.offset];
+            from = history_.get() + e.offset;
         }
-        if (history_.size() < kHistory)
-            history_.append(out, start, std::min<size_t>(length, kHistory - history_.size()));
+        if (!historyFull_ && historySize_ + length <= kHistory) {
+            char* to = history_.get() + historySize_;  // after every byte of the string's source
+            std::memcpy(to, from, have);
+            if (have < length) to[have] = *from;
+            historySize_ += length;
+        } else {
+            historyFull_ = true;  // from here on the history no longer follows the output
+            tail.append(from, have);
+            if (have < length) tail += *from;
+        }
+        produced += length;
         prevAt = position_;
         position_ += length;
         pending = 0;
@@ -163,6 +174,10 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
         if ((p[i >> 3] >> (7 - (i & 7))) & 1) throw TError("поток LZW завершается ненулевыми битами");
     last_ = prev;
     lastAt_ = prevAt;
+    std::string out;
+    out.reserve(produced);
+    out.append(history_.get() + fileStart, historySize_ - fileStart);
+    out += tail;
     return out;
 }
 

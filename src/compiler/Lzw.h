@@ -61,7 +61,9 @@ private:
         uint32_t length;
     };
     std::unique_ptr<TEntry[]> entries_;  // index = code (from 256); each is set before it is read
-    std::string history_;          // the archive's output so far, up to kHistory bytes
+    std::unique_ptr<char[]> history_;    // the archive's output from its start, kHistory bytes at most
+    size_t historySize_ = 0;
+    bool historyFull_ = false;
     uint32_t n_ = 255;
     uint64_t position_ = 0;
     int32_t last_ = -1;

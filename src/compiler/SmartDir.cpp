@@ -1,5 +1,6 @@
 #include "compiler/SmartDir.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,12 +26,13 @@ namespace fs = std::filesystem;
 constexpr const char* kManifestName = ".nfo";
 
 // One look-up for the type and the size.
-bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) {
+bool RegularFile(const char* p, uintmax_t* size = nullptr) {
     struct stat st {};
-    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!*p || ::stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (size) *size = uintmax_t(st.st_size);
     return true;
 }
+bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) { return RegularFile(p.c_str(), size); }
 
 std::string Msg(const std::string& stored) { return Cp1251ToUtf8(stored); }
 
@@ -80,7 +82,10 @@ void TSmartDir::SwitchTo(const std::string& folder) {
 }
 
 bool TSmartDir::FreshListing() {
-    if (!listed_) nativeFolder_ = NativePath(folder_);
+    if (!listed_) {
+        nativeFolder_ = NativePath(folder_);
+        nativePrefix_ = nativeFolder_.empty() ? std::string() : nativeFolder_.native() + '/';
+    }
     std::error_code ec;
     const fs::file_time_type modified =
         nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
@@ -90,16 +95,24 @@ bool TSmartDir::FreshListing() {
     }
     if (listed_ && modified == listedTime_) return true;
     onDisk_.clear();
-    for (fs::directory_iterator it(nativeFolder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        std::error_code sec;
-        const bool regular = it->is_regular_file(sec) && !sec;
-        std::string key = UpperCase(Utf8ToCp1251(entry));
-        onDisk_.emplace(std::move(key), TOnDisk{std::move(entry), regular});
+    listed_ = false;
+    DIR* dir = ::opendir(nativeFolder_.c_str());
+    if (!dir) return false;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view entry = d->d_name;
+        if (entry == "." || entry == "..") continue;
+        // The type comes with the listing on most file systems; a link is followed.
+        bool regular = d->d_type == DT_REG;
+        if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), TOnDisk{std::string(entry), regular});
     }
-    listed_ = !ec;
+    ::closedir(dir);
+    listed_ = true;
     listedTime_ = modified;
-    return listed_;
+    return true;
 }
 
 fs::path TSmartDir::NativeFile(const std::string& name) {
@@ -108,16 +121,21 @@ fs::path TSmartDir::NativeFile(const std::string& name) {
     return nativeFolder_ / (hit != onDisk_.end() ? hit->second.name : Cp1251ToUtf8(name));
 }
 
-fs::path TSmartDir::ExistingFile(const std::string& name, uintmax_t* size) {
+std::string TSmartDir::ExistingFileText(const std::string& name, uintmax_t* size) {
     if (listed_) {
         const auto hit = onDisk_.find(UpperCase(name));
         if (hit != onDisk_.end()) {
-            fs::path p = nativeFolder_ / hit->second.name;
-            if (RegularFile(p, size)) return p;
+            std::string p = nativePrefix_ + hit->second.name;
+            if (RegularFile(p.c_str(), size)) return p;
         }
     }
     fs::path p = NativeFile(name);
-    return RegularFile(p, size) ? p : fs::path();
+    return RegularFile(p, size) ? p.native() : std::string();
+}
+
+fs::path TSmartDir::ExistingFile(const std::string& name, uintmax_t* size) {
+    std::string p = ExistingFileText(name, size);
+    return p.empty() ? fs::path() : fs::path(std::move(p));
 }
 
 void TSmartDir::NoteChange(const std::string& name, const fs::path& native, bool present) {
@@ -161,23 +179,21 @@ void TSmartDir::LoadManifest() {
         // A name that could leave the folder or that repeats an entry is dropped: its file is then
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
-        fs::path file;
         if (listed) {
             const auto hit = onDisk_.find(UpperCase(name));
             if (hit == onDisk_.end() || !hit->second.regular) continue;
-            file = nativeFolder_ / hit->second.name;
-        } else {
-            file = NativePath(JoinPath(folder_, name));
-            if (!RegularFile(file)) continue;
+        } else if (!RegularFile(NativePath(JoinPath(folder_, name)))) {
+            continue;
         }
         const size_t before = entries_.size();
         TEntry& e = Find(name);
         if (entries_.size() == before) continue;
         e.info = info;
-        uintmax_t size = 0;
         if (info.state != 1.0) {
             try {
-                if (!RegularFile(file, &size)) throw TError("gone");
+                uintmax_t size = 0;
+                const fs::path file = ExistingFile(name, &size);
+                if (file.empty()) throw TError("gone");
                 e.info.crc = Crc32File(file);
                 e.info.size = uint32_t(size);
                 e.info.state = 1.0;
@@ -225,7 +241,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         e.held = true;
     };
     uintmax_t size = 0;
-    if (!bytes.empty() && e.info.state == 1.0 && e.info.crc == crc && !ExistingFile(name, &size).empty() &&
+    if (!bytes.empty() && e.info.state == 1.0 && e.info.crc == crc && !ExistingFileText(name, &size).empty() &&
         size == e.info.size) {
         hold();
         return;
@@ -284,7 +300,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     e.content.clear();
     e.held = false;
     uintmax_t size = 0;
-    if (ExistingFile(name, &size).empty()) e.info.state = 0.0;
+    if (ExistingFileText(name, &size).empty()) e.info.state = 0.0;
     if (e.info.state == 1.0 && e.info.crc == crc && size == e.info.size) return true;
     const fs::path dst = NativeFile(name);
     if (dst.empty()) throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target));

@@ -93,6 +93,7 @@ private:
     // The native path of an existing regular file of the current folder and its size, or empty. A name
     // that the listing holds is looked at directly; only when it is not there is the listing checked.
     std::filesystem::path ExistingFile(const std::string& name, uintmax_t* size = nullptr);
+    std::string ExistingFileText(const std::string& name, uintmax_t* size = nullptr);  // the same as text
     // Records that this object wrote (present) or deleted a file of the current folder.
     void NoteChange(const std::string& name, const std::filesystem::path& native, bool present);
     std::string ArchiveOfFolder(bool compress) const;
@@ -103,6 +104,7 @@ private:
     bool hasFolder_ = false;
     std::vector<TEntry> entries_;
     std::filesystem::path nativeFolder_;
+    std::string nativePrefix_;  // nativeFolder_ and "/"
     bool listed_ = false;
     std::filesystem::file_time_type listedTime_;
     struct TOnDisk {

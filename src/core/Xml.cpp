@@ -123,14 +123,30 @@ std::optional<std::string> TXmlNode::Attribute(std::string_view name) const {
 
 std::string TXmlNode::ReadText(std::string_view name, std::string_view def) const {
     auto a = Attribute(name);
-    return a ? *a : std::string(def);
+    return a ? std::move(*a) : std::string(def);
 }
 
+namespace {
+
+bool IsAscii(const char* text) {
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80) return false;
+    return true;
+}
+
+// The number of an attribute's text (UTF-8): a plain ASCII text is read as it stands, without a copy.
+std::optional<long long> IntOfValue(const char* text) {
+    return IsAscii(text) ? ParseInt64(text) : ParseInt64(Cp1251(text));
+}
+
+}  // namespace
+
 long long TXmlNode::ReadInt(std::string_view name, long long def) const {
-    auto a = Attribute(name);
+    if (!node_) return def;
+    const pugi::xml_attribute a = Pugi().attribute(TName(name).c_str());
     if (!a) return def;
-    auto v = ParseInt64(*a);
-    if (!v) BadValue(name, *a, "ожидается целое число");
+    const auto v = IntOfValue(a.value());
+    if (!v) BadValue(name, Cp1251(a.value()), "ожидается целое число");
     return *v;
 }
 
@@ -162,13 +178,16 @@ double TXmlNode::ReadReal(std::string_view name, double def) const {
 
 std::string TXmlNode::ReadTextEM(std::string_view name, std::string_view def) const {
     auto a = Attribute(name);
-    return a && !a->empty() ? *a : std::string(def);
+    return a && !a->empty() ? std::move(*a) : std::string(def);
 }
 
 long long TXmlNode::ReadIntEM(std::string_view name, long long def) const {
-    auto a = Attribute(name);
-    if (!a || a->empty()) return def;
-    return ReadInt(name, def);
+    if (!node_) return def;
+    const pugi::xml_attribute a = Pugi().attribute(TName(name).c_str());
+    if (!a || !*a.value()) return def;
+    const auto v = IntOfValue(a.value());
+    if (!v) BadValue(name, Cp1251(a.value()), "ожидается целое число");
+    return *v;
 }
 
 void TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
