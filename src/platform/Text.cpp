@@ -172,6 +172,9 @@ std::string Cp1251ToUtf8(std::string_view text) {
         const auto b = static_cast<unsigned char>(*s++);
         if (b < 0x80) {
             *p++ = char(b);
+        } else if (b >= 0xC0) {  // А..я
+            *p++ = char(b < 0xF0 ? 0xD0 : 0xD1);
+            *p++ = char(b < 0xF0 ? b - 0x30 : b - 0x70);
         } else {
             const auto& f = high.form[b - 0x80];
             for (int k = 1; k <= f[0]; ++k) *p++ = f[k];
@@ -197,16 +200,21 @@ std::string Utf8ToCp1251(std::string_view text) {
             ++pos;
             continue;
         }
-        // А..я, the most of any text here, take the short way.
-        if ((b0 == 0xD0 || b0 == 0xD1) && pos + 1 < text.size()) {
-            const auto b1 = static_cast<unsigned char>(text[pos + 1]);
-            const char32_t cp = char32_t((b0 & 0x1F) << 6 | (b1 & 0x3F));
-            if ((b1 & 0xC0) == 0x80 && cp >= 0x0410 && cp <= 0x044F) {
-                *p++ = char(cp - 0x0410 + 0xC0);
-                pos += 2;
-                continue;
-            }
+        // А..п (D0 90..D0 BF) and р..я (D1 80..D1 8F), the most of any text here, in a loop of their own.
+        bool letters = false;
+        while (pos + 1 < text.size()) {
+            const auto c0 = static_cast<unsigned char>(text[pos]);
+            const auto c1 = static_cast<unsigned char>(text[pos + 1]);
+            if (c0 == 0xD0 && c1 >= 0x90 && c1 <= 0xBF)
+                *p++ = char(c1 + 0x30);
+            else if (c0 == 0xD1 && c1 >= 0x80 && c1 <= 0x8F)
+                *p++ = char(c1 + 0x70);
+            else
+                break;
+            pos += 2;
+            letters = true;
         }
+        if (letters) continue;
         const int b = UnicodeToCp1251(DecodeUtf8(text, pos));
         *p++ = b < 0 ? '?' : char(b);
     }

@@ -181,13 +181,16 @@ uint8_t TProgramEncoder::ProgramGlyph(int number, TFontSelector font) {
 
 std::string TProgramEncoder::EncodeText(std::string_view text, int availableWidth, bool colourCodes) {
     std::string out, pending;
+    out.reserve(text.size() + 16);  // about one byte per character and code
     int a = std::max(0, availableWidth);
     TFontSelector font = 0;
     TFontView view = ViewOf(fonts_, font);
     view.index = GlyphIndex(view.font);
     auto glyph = [&](int number, int width) {
-        out += pending;
-        pending.clear();
+        if (!pending.empty()) {
+            out += pending;
+            pending.clear();
+        }
         Put(out, ProgramGlyph(number, font));
         a -= width;
     };
@@ -195,8 +198,9 @@ std::string TProgramEncoder::EncodeText(std::string_view text, int availableWidt
         Warn("Текст табло «" + Cp1251ToUtf8(std::string(text)) + "»: код «" +
              Cp1251ToUtf8(std::string(text.substr(c.pos, c.length))) + "» с неверным значением пропущен");
     };
-    for (const TTextCode& c : ScanText(text)) {
-        if (a < 0) break;
+    for (size_t pos = 0; pos < text.size() && a >= 0;) {
+        const TTextCode c = ScanCode(text, pos);
+        pos += c.length;
         switch (c.kind) {
         case TCodeKind::Plain:
         case TCodeKind::Slash: {
