@@ -265,16 +265,20 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     // A file whose bytes are already the ones to write is left alone, also in the folders that keep no
     // manifest (the packed ones): the name the listing holds is tried first, then the one a fresh
     // listing gives.
+    fs::path tried;
     if (listed_) {
         const auto hit = onDisk_.find(UpperCase(name));
-        if (hit != onDisk_.end() && FileHolds(nativeFolder_ / hit->second.name, bytes)) {
-            hold();
-            return;
+        if (hit != onDisk_.end()) {
+            tried = nativeFolder_ / hit->second.name;
+            if (FileHolds(tried, bytes)) {
+                hold();
+                return;
+            }
         }
     }
     const fs::path native = NativeFile(name);
     if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
-    if (FileHolds(native, bytes)) {
+    if (native != tried && FileHolds(native, bytes)) {
         hold();
         return;
     }
