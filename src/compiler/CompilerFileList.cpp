@@ -34,13 +34,19 @@ std::string TCompilerFileList::ResolvePath(const std::string& path) const {
     return path;
 }
 
-double TCompilerFileList::FileDate(const std::string& storedPath) {
-    const std::time_t t = FileTime(storedPath);
+namespace {
+
+// A time as a day count in local time; 0 for no time.
+double DayCount(std::time_t t) {
     if (t == 0) return 0.0;
     std::tm local{};
     if (!localtime_r(&t, &local)) return 0.0;
     return double(t + local.tm_gmtoff) / 86400.0 + 25569.0;
 }
+
+}  // namespace
+
+double TCompilerFileList::FileDate(const std::string& storedPath) { return DayCount(FileTime(storedPath)); }
 
 size_t TCompilerFileList::LowerBound(const std::string& key) const {
     return size_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
@@ -52,7 +58,18 @@ TMediaFileInfo& TCompilerFileList::Insert(size_t at, TMediaFileInfo entry, std::
 }
 
 const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPath) {
-    const double date = FileDate(fullPath);
+    return Refresh(fullPath, FileDate(fullPath), {});
+}
+
+const TMediaFileInfo* TCompilerFileList::AddIfExists(const std::string& fullPath) {
+    const TPathInfo info = LookUpPath(fullPath);
+    if (!info.regular) return nullptr;
+    return &Refresh(fullPath, DayCount(info.modified), info.native);
+}
+
+const TMediaFileInfo& TCompilerFileList::Refresh(const std::string& fullPath, double date,
+                                                 const std::filesystem::path& native) {
+    const auto crc = [&] { return Crc32File(native.empty() ? NativePath(fullPath) : native); };
     const std::string rel = RelativePath(fullPath);
     std::string key = CollationKey(rel);
     const size_t at = LowerBound(key);
@@ -60,7 +77,7 @@ const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPat
         TMediaFileInfo& e = files_[at];
         if (e.date != date) {
             e.date = date;
-            e.crc = Crc32File(NativePath(fullPath));
+            e.crc = crc();
         }
         return e;
     }
@@ -68,7 +85,7 @@ const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPat
     e.path = rel;
     e.deviceName = NewDeviceName(e);
     TakeName(e.deviceName);
-    e.crc = Crc32File(NativePath(fullPath));
+    e.crc = crc();
     e.date = date;
     return Insert(at, std::move(e), std::move(key));
 }

@@ -7,6 +7,7 @@
 // Paths are in the stored form; a file under the root folder is kept as "." + "\sub\name" so that the
 // names (computed over that text) stay the same wherever the work folder lies.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
 
     // Adds the file, or refreshes its date and CRC when its date changed. Returns the entry.
     const TMediaFileInfo& AddOrRefresh(const std::string& fullPath);
+    // The same for a file that exists (one look-up for both); nullptr when there is no such file.
+    const TMediaFileInfo* AddIfExists(const std::string& fullPath);
 
     // The cache bytes of the current list (entries whose path or name exceed 255 bytes are left out).
     std::string CacheBytes() const;
@@ -82,6 +85,8 @@ protected:
     int filesDone_ = 0;
 
 private:
+    // AddOrRefresh with the file's date, and its native path when known.
+    const TMediaFileInfo& Refresh(const std::string& fullPath, double date, const std::filesystem::path& native);
     // The place of a collation key among the entries' keys.
     size_t LowerBound(const std::string& key) const;
     TMediaFileInfo& Insert(size_t at, TMediaFileInfo entry, std::string key);

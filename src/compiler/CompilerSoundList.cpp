@@ -44,8 +44,9 @@ void TCompilerSoundList::Scan() {
 std::string TCompilerSoundList::DeviceName(const std::string& fullPath) {
     // A compilation asks for the same few sounds at every stop; the answer holds for the whole run.
     if (auto known = named_.find(fullPath); known != named_.end()) return known->second;
-    if (!FileExists(fullPath)) return {};
-    std::string name = AddOrRefresh(fullPath).deviceName + "." + extension_;
+    const TMediaFileInfo* entry = AddIfExists(fullPath);
+    if (!entry) return {};
+    std::string name = entry->deviceName + "." + extension_;
     named_.emplace(fullPath, name);
     return name;
 }

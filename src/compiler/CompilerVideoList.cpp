@@ -26,8 +26,8 @@ void TCompilerVideoList::Scan() {
 }
 
 std::string TCompilerVideoList::DeviceName(const std::string& fullPath) {
-    if (!FileExists(fullPath)) return {};
-    return AddOrRefresh(fullPath).deviceName;
+    const TMediaFileInfo* entry = AddIfExists(fullPath);
+    return entry ? entry->deviceName : std::string();
 }
 
 std::vector<std::string> TCompilerVideoList::CopyAll(TSmartDir& smartDir, const std::string& targetFolder) {

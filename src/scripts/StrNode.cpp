@@ -1,6 +1,7 @@
 #include "scripts/StrNode.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/EffectSpeeds.h"
@@ -27,10 +28,14 @@ const std::string& BlockCommand() {
 }
 
 int EffectCodeOfCommand(std::string_view command) {
+    static const auto names = [] {
+        std::array<std::string, std::size(kEffects)> cp;
+        for (size_t i = 0; i < cp.size(); ++i) cp[i] = Cp(kEffects[i].nameUtf8);
+        return cp;
+    }();
     if (!command.empty()) command.remove_suffix(1);
-    const std::string name = Cp1251ToUtf8(command);
-    for (const auto& e : kEffects)
-        if (name == e.nameUtf8) return e.code;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (command == names[i]) return kEffects[i].code;
     return kEffects[0].code;
 }
 
