@@ -1,5 +1,8 @@
 #include "compiler/FontImage.h"
 
+#include <algorithm>
+#include <array>
+
 #include "fonts/FontsLib.h"
 #include "fonts/MyFont.h"
 #include "routedata/StringFuncs.h"
@@ -11,6 +14,15 @@ uint8_t ReverseBits(uint8_t b) {
     b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
     return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
+const std::array<char, 256>& ReversedBytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[size_t(b)] = char(ReverseBits(uint8_t(b)));
+        return t;
+    }();
+    return table;
 }
 
 uint32_t BytesPerGlyph(const TMyFont& f) { return uint32_t(f.Width() * f.CellHeight() / 8); }
@@ -30,13 +42,17 @@ std::string BuildFontImage(const std::vector<const TMyFont*>& fonts, bool skipTa
         AppendIntBytes(body, offset, 3, true);
         if (Included(*f, skipTallFonts)) offset += bpg * uint32_t(f->Count());
     }
+    body.reserve(offset);
+    const auto& reversed = ReversedBytes();
     for (const TMyFont* f : fonts) {
         if (!Included(*f, skipTallFonts)) continue;
         const size_t bpg = BytesPerGlyph(*f);
         for (int i = 0; i < f->Count(); ++i) {
             const TMyChar glyph = f->GetChar(i, 0);
-            for (size_t k = 0; k < bpg; ++k)
-                body += char(k < glyph.bitmap.size() ? ReverseBits(glyph.bitmap[k]) : 0);
+            const size_t at = body.size();
+            body.resize(at + bpg);  // bytes beyond the bitmap stay 0
+            const size_t n = std::min(bpg, glyph.bitmap.size());
+            for (size_t k = 0; k < n; ++k) body[at + k] = reversed[glyph.bitmap[k]];
         }
     }
     std::string image;
