@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/FileUtil.h"
@@ -141,13 +142,32 @@ std::optional<long long> IntOfValue(const char* text) {
 
 }  // namespace
 
+long long TXmlNode::IntOfRaw(std::string_view name, const char* raw, long long def) {
+    if (!raw) return def;
+    const auto v = IntOfValue(raw);
+    if (!v) BadValue(name, Cp1251(raw), "ожидается целое число");
+    return *v;
+}
+
+std::string TXmlNode::TextOfRaw(const char* raw) { return raw ? Cp1251(raw) : std::string(); }
+
+void TXmlNode::RawAttributes(const std::string_view* names, size_t count, const char** values) const {
+    std::fill(values, values + count, nullptr);
+    if (!node_) return;
+    for (pugi::xml_attribute a = Pugi().first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = a.name();
+        for (size_t i = 0; i < count; ++i)
+            if (!values[i] && names[i] == name) {
+                values[i] = a.value();
+                break;
+            }
+    }
+}
+
 long long TXmlNode::ReadInt(std::string_view name, long long def) const {
     if (!node_) return def;
     const pugi::xml_attribute a = Pugi().attribute(TName(name).c_str());
-    if (!a) return def;
-    const auto v = IntOfValue(a.value());
-    if (!v) BadValue(name, Cp1251(a.value()), "ожидается целое число");
-    return *v;
+    return IntOfRaw(name, a ? a.value() : nullptr, def);
 }
 
 long long TXmlNode::ReadIntIn(std::string_view name, long long def, long long lo, long long hi) const {
@@ -185,9 +205,7 @@ long long TXmlNode::ReadIntEM(std::string_view name, long long def) const {
     if (!node_) return def;
     const pugi::xml_attribute a = Pugi().attribute(TName(name).c_str());
     if (!a || !*a.value()) return def;
-    const auto v = IntOfValue(a.value());
-    if (!v) BadValue(name, Cp1251(a.value()), "ожидается целое число");
-    return *v;
+    return IntOfRaw(name, a.value(), def);
 }
 
 void TXmlNode::SetAttribute(std::string_view name, std::string_view value) {

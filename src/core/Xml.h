@@ -45,6 +45,12 @@ public:
 
     bool HasAttribute(std::string_view name) const;
     std::optional<std::string> Attribute(std::string_view name) const;
+    // For readers of many elements: the texts of several attributes in one pass over the element, as
+    // the document holds them (UTF-8). values[i] receives the text of the first attribute called
+    // names[i] (ASCII), or nullptr. TextOfRaw and IntOfRaw read such a text as ReadText and ReadInt do.
+    void RawAttributes(const std::string_view* names, size_t count, const char** values) const;
+    static std::string TextOfRaw(const char* raw);
+    static long long IntOfRaw(std::string_view name, const char* raw, long long def);
 
     // Readers with a default (the document's conventions): absent gives the default.
     std::string ReadText(std::string_view name, std::string_view def = {}) const;

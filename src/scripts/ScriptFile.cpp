@@ -75,9 +75,11 @@ bool StartsWithElement(std::string_view text) {
                           "): " + what);
 }
 
-long long ReadIntRange(const TXmlNode& x, std::string_view name, long long def, long long lo, long long hi,
-                       bool emptyIsMissing) {
-    const long long v = emptyIsMissing ? x.ReadIntEM(name, def) : x.ReadInt(name, def);
+// A number of an attribute text (TXmlNode::RawAttributes) within lo..hi; absent, and empty with
+// emptyIsMissing, give def.
+long long IntInRange(std::string_view name, const char* raw, long long def, long long lo, long long hi,
+                     bool emptyIsMissing) {
+    const long long v = emptyIsMissing && raw && !*raw ? def : TXmlNode::IntOfRaw(name, raw, def);
     if (v < lo || v > hi)
         BadValue(name, std::to_string(v),
                  ("ожидается число от " + std::to_string(lo) + " до " + std::to_string(hi)).c_str());
@@ -173,46 +175,60 @@ private:
         return RemapFontCodes(text, [this](int n) { return NewFontNumber(n); });
     }
 
+    // The attributes a script element may have, taken in one pass over the element.
+    enum TAttribute {
+        kType, kCommand, kText, kStrs, kWidth, kHeight, kTablo, kEvent, kReapeats, kSpeed, kPause, kAttributes
+    };
+    static constexpr std::string_view kAttributeNames[kAttributes] = {
+        "Type", "Command", "Text", "Strs", "Width", "Height", "Tablo", "Event", "Reapeats", "Speed", "Pause"};
+
     // Builds the element's own node; raises TXmlFormatError when an attribute cannot be converted.
     // Returns nullptr for an element that is skipped on purpose.
     std::unique_ptr<TStrNode> BuildNode(const TXmlNode& x) {
-        const std::string command = x.ReadText("Command");
-        if (SameTextNoCase(x.ReadText("Type"), "Block")) {
+        const char* raw[kAttributes];
+        x.RawAttributes(kAttributeNames, kAttributes, raw);
+        const auto text = [&](TAttribute a) { return TXmlNode::TextOfRaw(raw[a]); };
+        const auto number = [&](TAttribute a, long long hi, bool emptyIsMissing) {
+            return int(IntInRange(kAttributeNames[a], raw[a], 0, 0, hi, emptyIsMissing));
+        };
+        const std::string command = text(kCommand);
+        if (SameTextNoCase(text(kType), "Block")) {
             if (command == StopCommand()) return nullptr;  // a stop root below the top
-            auto n = std::make_unique<TStrNode>(kNodeBlock, command, Remap(x.ReadText("Text")));
+            auto n = std::make_unique<TStrNode>(kNodeBlock, command, Remap(text(kText)));
             if (command == BoardCommand()) {
-                x.ReadInt("Width", 0);  // the slot; "Tablo" or the board counter decides
-                n->Speed = int(ReadIntRange(x, "Height", 0, 0, 255, false));
+                TXmlNode::IntOfRaw("Width", raw[kWidth], 0);  // the slot; "Tablo" or the board counter decides
+                n->Speed = number(kHeight, 255, false);
                 int slot = -1;
-                if (auto t = x.Attribute("Tablo"); t && !t->empty()) {
-                    const auto v = ParseInt64(*t);
-                    if (!v) BadValue("Tablo", *t, "ожидается целое число");
+                if (raw[kTablo] && *raw[kTablo]) {
+                    const std::string t = text(kTablo);
+                    const auto v = ParseInt64(t);
+                    if (!v) BadValue("Tablo", t, "ожидается целое число");
                     if (*v >= 0 && *v < kBoardCount) slot = int(*v);  // outside 0..7 counts as missing
                 }
                 int counter = std::min(boardCounter_, kBoardCount);
                 while (counter < kBoardCount && !tree_.Profile().Boards[size_t(counter)].Active()) ++counter;
                 n->Code = slot >= 0 ? slot : counter;
                 n->Pause = kPauseStays;
-                n->Strs = int(ReadIntRange(x, "Strs", 0, 0, 255, false));
+                n->Strs = number(kStrs, 255, false);
                 boardCounter_ = n->Code + 1;
             } else if (command == EventCommand()) {
-                n->Pause = int(ReadIntRange(x, "Event", 0, 0, 65535, true));
-                n->Strs = int(ReadIntRange(x, "Strs", 0, 0, 255, false));
+                n->Pause = number(kEvent, 65535, true);
+                n->Strs = number(kStrs, 255, false);
                 boardCounter_ = 0;
             } else {
-                n->Pause = int(ReadIntRange(x, "Reapeats", 0, 0, 65535, true));
+                n->Pause = number(kReapeats, 65535, true);
                 n->Code = 16;
                 n->Speed = 2;
-                n->Strs = int(ReadIntRange(x, "Strs", 0, 0, 255, false));
+                n->Strs = number(kStrs, 255, false);
             }
             return n;
         }
         // "Text", "Effect" or anything else: a text; its effect comes from the Command.
-        auto n = std::make_unique<TStrNode>(kNodeText, command, Remap(x.ReadText("Text")));
+        auto n = std::make_unique<TStrNode>(kNodeText, command, Remap(text(kText)));
         n->Code = EffectCodeOfCommand(command);
-        n->Speed = int(ReadIntRange(x, "Speed", 0, 0, 255, false));
-        n->Pause = int(ReadIntRange(x, "Pause", 0, 0, 65535, false));
-        n->Strs = int(ReadIntRange(x, "Strs", 0, 0, 255, false));
+        n->Speed = number(kSpeed, 255, false);
+        n->Pause = number(kPause, 65535, false);
+        n->Strs = number(kStrs, 255, false);
         return n;
     }
 
