@@ -341,6 +341,23 @@ std::string TSmartDir::ArchiveOfFolder(bool compress) const {
 TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
     const fs::path out = NativePath(archive);
     if (out.empty()) throw TError("Не удалось записать файл " + Msg(archive));
+    const auto save = [&](const TArchiveWriter& writer) -> TFileInfo {
+        const std::string bytes = writer.Finish();
+        if (WriteFileIfChanged(out, bytes, TDurability::Generated)) ++filesWritten_;
+        return {1.0, uint32_t(bytes.size()), Crc32Mpeg2(bytes)};
+    };
+    if (!compress) {
+        // Stored archives (the slide package among them) can be big: each file goes in as it is read.
+        TArchiveWriter writer(false);
+        for (const TEntry& e : entries_) {
+            if (e.held) {
+                writer.AddFile(e.name, e.content);
+            } else if (const fs::path file = ExistingFile(e.name); !file.empty()) {
+                writer.AddFile(e.name, ReadFileBytes(file));
+            }
+        }
+        return save(writer);
+    }
     std::vector<std::pair<std::string_view, std::string_view>> files;
     std::deque<std::string> read;  // the bytes of the files that are not held
     for (const TEntry& e : entries_) {
@@ -351,23 +368,19 @@ TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
             files.emplace_back(e.name, read.back());
         }
     }
-    if (compress) {
-        // Reading an archive back costs much less than the LZW encoder: an archive that already holds
-        // these files is kept as it is.
-        std::string existing;
-        try {
-            if (RegularFile(out)) existing = ReadFileBytes(out);
-        } catch (const std::exception&) {
-            existing.clear();
-        }
-        if (!existing.empty() && ArchiveHolds(existing, true, files))
-            return {1.0, uint32_t(existing.size()), Crc32Mpeg2(existing)};
+    // Reading an archive back costs much less than the LZW encoder: an archive that already holds these
+    // files is kept as it is.
+    std::string existing;
+    try {
+        existing = ReadFileBytes(out);
+    } catch (const std::exception&) {
+        existing.clear();  // none yet, or unreadable: packed anew
     }
-    TArchiveWriter writer(compress);
+    if (!existing.empty() && ArchiveHolds(existing, true, files))
+        return {1.0, uint32_t(existing.size()), Crc32Mpeg2(existing)};
+    TArchiveWriter writer(true);
     for (const auto& [name, data] : files) writer.AddFile(name, data);
-    const std::string bytes = writer.Finish();
-    if (WriteFileIfChanged(out, bytes, TDurability::Generated)) ++filesWritten_;
-    return {1.0, uint32_t(bytes.size()), Crc32Mpeg2(bytes)};
+    return save(writer);
 }
 
 std::string TSmartDir::Pack(bool compress) {
