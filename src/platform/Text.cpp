@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -145,15 +146,20 @@ const Utf8OfHigh& HighForms() {
 namespace {
 
 // Most of the text that passes here (XML markup, codes, file names) is plain ASCII: it is copied eight
-// bytes at a time while none of them has the high bit.
-inline bool CopyAscii8(const char* from, const char* end, char*& to) {
-    if (end - from < 8) return false;
+// bytes at a time. Copies the ASCII bytes that begin the next eight of from (when there are eight) and
+// returns their number; the output must have room for eight bytes at to (bytes past the copied ones are
+// written over later).
+inline size_t CopyAscii8(const char* from, const char* end, char*& to) {
+    if (end - from < 8) return 0;
     uint64_t w;
     std::memcpy(&w, from, 8);
-    if (w & 0x8080808080808080ull) return false;
     std::memcpy(to, &w, 8);
-    to += 8;
-    return true;
+    const uint64_t high = w & 0x8080808080808080ull;
+    const size_t n = high == 0 ? 8
+                     : std::endian::native == std::endian::little ? size_t(std::countr_zero(high)) / 8
+                                                                  : size_t(std::countl_zero(high)) / 8;
+    to += n;
+    return n;
 }
 
 }  // namespace
@@ -165,10 +171,8 @@ std::string Cp1251ToUtf8(std::string_view text) {
     const char* s = text.data();
     const char* const end = s + text.size();
     while (s < end) {
-        if (CopyAscii8(s, end, p)) {
-            s += 8;
-            continue;
-        }
+        s += CopyAscii8(s, end, p);
+        if (s == end) break;
         const auto b = static_cast<unsigned char>(*s++);
         if (b < 0x80) {
             *p++ = char(b);
@@ -190,10 +194,8 @@ std::string Utf8ToCp1251(std::string_view text) {
     const char* const end = text.data() + text.size();
     size_t pos = 0;
     while (pos < text.size()) {
-        if (CopyAscii8(text.data() + pos, end, p)) {
-            pos += 8;
-            continue;
-        }
+        pos += CopyAscii8(text.data() + pos, end, p);
+        if (pos == text.size()) break;
         const auto b0 = static_cast<unsigned char>(text[pos]);
         if (b0 < 0x80) {
             *p++ = char(b0);

@@ -36,6 +36,18 @@ constexpr std::array<std::array<uint32_t, 256>, 8> MakeSlices() {
 
 constexpr auto kSlices = MakeSlices();
 
+// The same for the 16-bit checksum.
+constexpr std::array<std::array<uint16_t, 256>, 8> MakeSlices16() {
+    std::array<std::array<uint16_t, 256>, 8> t{};
+    t[0] = kTable16;
+    for (int k = 1; k < 8; ++k)
+        for (unsigned b = 0; b < 256; ++b)
+            t[k][b] = static_cast<uint16_t>((t[k - 1][b] << 8) ^ kTable16[t[k - 1][b] >> 8]);
+    return t;
+}
+
+constexpr auto kSlices16 = MakeSlices16();
+
 uint32_t Word(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
@@ -50,7 +62,14 @@ uint32_t Crc32Step(uint32_t crc, uint8_t byte) { return kTable32[((crc >> 24) ^ 
 
 uint16_t Crc16(std::string_view bytes, uint16_t initial) {
     uint16_t crc = initial;
-    for (unsigned char c : bytes) crc = Crc16Step(crc, c);
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        crc = static_cast<uint16_t>(kSlices16[7][p[0] ^ (crc >> 8)] ^ kSlices16[6][p[1] ^ (crc & 0xFF)] ^
+                                    kSlices16[5][p[2]] ^ kSlices16[4][p[3]] ^ kSlices16[3][p[4]] ^
+                                    kSlices16[2][p[5]] ^ kSlices16[1][p[6]] ^ kSlices16[0][p[7]]);
+    }
+    for (; n > 0; --n, ++p) crc = Crc16Step(crc, *p);
     return crc;
 }
 

@@ -48,8 +48,13 @@ TEST(Crc, EightBytesAtATimeMatchTheSingleStep) {
     for (size_t from = 0; from < 8; ++from) {
         for (size_t len = 0; from + len <= bytes.size(); ++len) {
             uint32_t expected = 0x12345678;
-            for (size_t i = from; i < from + len; ++i) expected = Crc32Step(expected, uint8_t(bytes[i]));
+            uint16_t expected16 = 0xA5C3;
+            for (size_t i = from; i < from + len; ++i) {
+                expected = Crc32Step(expected, uint8_t(bytes[i]));
+                expected16 = Crc16Step(expected16, uint8_t(bytes[i]));
+            }
             ASSERT_EQ(Crc32(std::string_view(bytes).substr(from, len), 0x12345678), expected) << from << " " << len;
+            ASSERT_EQ(Crc16(std::string_view(bytes).substr(from, len), 0xA5C3), expected16) << from << " " << len;
         }
     }
 }
