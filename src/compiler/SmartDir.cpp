@@ -1,7 +1,9 @@
 #include "compiler/SmartDir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -78,7 +80,15 @@ void TSmartDir::SwitchTo(const std::string& folder) {
     nativeFolder_.clear();
     listed_ = false;
     onDisk_.clear();
+    CloseListedFolder();
     LoadManifest();
+}
+
+TSmartDir::~TSmartDir() { CloseListedFolder(); }
+
+void TSmartDir::CloseListedFolder() {
+    if (listedFd_ >= 0) ::close(listedFd_);
+    listedFd_ = -1;
 }
 
 bool TSmartDir::FreshListing() {
@@ -96,6 +106,7 @@ bool TSmartDir::FreshListing() {
     if (listed_ && modified == listedTime_) return true;
     onDisk_.clear();
     listed_ = false;
+    CloseListedFolder();
     DIR* dir = ::opendir(nativeFolder_.c_str());
     if (!dir) return false;
     while (const dirent* d = ::readdir(dir)) {
@@ -109,6 +120,7 @@ bool TSmartDir::FreshListing() {
         }
         onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), TOnDisk{std::string(entry), regular});
     }
+    listedFd_ = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);  // the listed folder, for look-ups by name
     ::closedir(dir);
     listed_ = true;
     listedTime_ = modified;
@@ -125,8 +137,15 @@ std::string TSmartDir::ExistingFileText(const std::string& name, uintmax_t* size
     if (listed_) {
         const auto hit = onDisk_.find(UpperCase(name));
         if (hit != onDisk_.end()) {
-            std::string p = nativePrefix_ + hit->second.name;
-            if (RegularFile(p.c_str(), size)) return p;
+            // Looked up within the listed folder: no walk along the whole path.
+            struct stat st {};
+            const bool found = listedFd_ >= 0
+                                   ? ::fstatat(listedFd_, hit->second.name.c_str(), &st, 0) == 0
+                                   : ::stat((nativePrefix_ + hit->second.name).c_str(), &st) == 0;
+            if (found && S_ISREG(st.st_mode)) {
+                if (size) *size = uintmax_t(st.st_size);
+                return nativePrefix_ + hit->second.name;
+            }
         }
     }
     fs::path p = NativeFile(name);

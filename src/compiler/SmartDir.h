@@ -29,6 +29,7 @@ public:
     static TSmartDir& Instance();
 
     TSmartDir() = default;
+    ~TSmartDir();
     TSmartDir(const TSmartDir&) = delete;
     TSmartDir& operator=(const TSmartDir&) = delete;
 
@@ -88,6 +89,7 @@ private:
     // (or this object's own last change) left, so big folders are not listed again per file; false when
     // the folder cannot be listed.
     bool FreshListing();
+    void CloseListedFolder();
     // The native path of a file of the current folder (through a fresh listing).
     std::filesystem::path NativeFile(const std::string& name);
     // The native path of an existing regular file of the current folder and its size, or empty. A name
@@ -106,6 +108,7 @@ private:
     std::filesystem::path nativeFolder_;
     std::string nativePrefix_;  // nativeFolder_ and "/"
     bool listed_ = false;
+    int listedFd_ = -1;  // the folder the listing was made of, open
     std::filesystem::file_time_type listedTime_;
     struct TOnDisk {
         std::string name;  // UTF-8
