@@ -28,13 +28,18 @@ namespace fs = std::filesystem;
 constexpr const char* kManifestName = ".nfo";
 
 // One look-up for the type and the size.
-bool RegularFile(const char* p, uintmax_t* size = nullptr) {
+bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) {
     struct stat st {};
-    if (!*p || ::stat(p, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (size) *size = uintmax_t(st.st_size);
     return true;
 }
-bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) { return RegularFile(p.c_str(), size); }
+
+// The entry no longer holds the file's bytes (its file was copied or registered, not written).
+void ForgetContent(TSmartDir::TEntry& e) {
+    e.content.clear();
+    e.held = false;
+}
 
 std::string Msg(const std::string& stored) { return Cp1251ToUtf8(stored); }
 
@@ -127,25 +132,26 @@ bool TSmartDir::FreshListing() {
     return true;
 }
 
+const TSmartDir::TOnDisk* TSmartDir::Listed(const std::string& name) const {
+    const auto hit = onDisk_.find(UpperCase(name));
+    return hit != onDisk_.end() ? &hit->second : nullptr;
+}
+
 fs::path TSmartDir::NativeFile(const std::string& name) {
     if (!FreshListing()) return NativePath(JoinPath(folder_, name));
-    const auto hit = onDisk_.find(UpperCase(name));
-    return nativeFolder_ / (hit != onDisk_.end() ? hit->second.name : Cp1251ToUtf8(name));
+    const TOnDisk* listed = Listed(name);
+    return nativeFolder_ / (listed ? listed->name : Cp1251ToUtf8(name));
 }
 
 std::string TSmartDir::ExistingFileText(const std::string& name, uintmax_t* size) {
-    if (listed_) {
-        const auto hit = onDisk_.find(UpperCase(name));
-        if (hit != onDisk_.end()) {
-            // Looked up within the listed folder: no walk along the whole path.
-            struct stat st {};
-            const bool found = listedFd_ >= 0
-                                   ? ::fstatat(listedFd_, hit->second.name.c_str(), &st, 0) == 0
-                                   : ::stat((nativePrefix_ + hit->second.name).c_str(), &st) == 0;
-            if (found && S_ISREG(st.st_mode)) {
-                if (size) *size = uintmax_t(st.st_size);
-                return nativePrefix_ + hit->second.name;
-            }
+    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr) {
+        // Looked up within the listed folder: no walk along the whole path.
+        struct stat st {};
+        const bool found = listedFd_ >= 0 ? ::fstatat(listedFd_, listed->name.c_str(), &st, 0) == 0
+                                          : ::stat((nativePrefix_ + listed->name).c_str(), &st) == 0;
+        if (found && S_ISREG(st.st_mode)) {
+            if (size) *size = uintmax_t(st.st_size);
+            return nativePrefix_ + listed->name;
         }
     }
     fs::path p = NativeFile(name);
@@ -199,8 +205,8 @@ void TSmartDir::LoadManifest() {
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
         if (listed) {
-            const auto hit = onDisk_.find(UpperCase(name));
-            if (hit == onDisk_.end() || !hit->second.regular) continue;
+            const TOnDisk* file = Listed(name);
+            if (!file || !file->regular) continue;
         } else if (!RegularFile(NativePath(JoinPath(folder_, name)))) {
             continue;
         }
@@ -270,8 +276,8 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         // Most files to delete are not there: a fresh listing says so without a look-up per file.
         fs::path native;
         if (FreshListing()) {
-            const auto hit = onDisk_.find(UpperCase(name));
-            if (hit != onDisk_.end() && hit->second.regular) native = nativeFolder_ / hit->second.name;
+            const TOnDisk* listed = Listed(name);
+            if (listed && listed->regular) native = nativeFolder_ / listed->name;
         } else {
             native = ExistingFile(name);
         }
@@ -285,14 +291,11 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     // manifest (the packed ones): the name the listing holds is tried first, then the one a fresh
     // listing gives.
     fs::path tried;
-    if (listed_) {
-        const auto hit = onDisk_.find(UpperCase(name));
-        if (hit != onDisk_.end()) {
-            tried = nativeFolder_ / hit->second.name;
-            if (FileHolds(tried, bytes)) {
-                hold();
-                return;
-            }
+    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr) {
+        tried = nativeFolder_ / listed->name;
+        if (FileHolds(tried, bytes)) {
+            hold();
+            return;
         }
     }
     const fs::path native = NativeFile(name);
@@ -320,8 +323,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     if (crc == 0) crc = Crc32File(src.native);
     const std::string name = ExtractFileName(target);
     TEntry& e = Find(name);
-    e.content.clear();
-    e.held = false;
+    ForgetContent(e);
     uintmax_t size = 0;
     if (ExistingFileText(name, &size).empty()) e.info.state = 0.0;
     if (e.info.state == 1.0 && e.info.crc == crc && size == e.info.size) return true;
@@ -344,8 +346,7 @@ void TSmartDir::Register(const std::string& path) {
     const std::string name = ExtractFileName(path);
     TEntry& e = Find(name);
     e.info = {};
-    e.content.clear();
-    e.held = false;
+    ForgetContent(e);
     uintmax_t size = 0;
     const fs::path native = ExistingFile(name, &size);
     if (!native.empty()) e.info = {1.0, uint32_t(size), Crc32File(native)};
@@ -409,8 +410,7 @@ std::string TSmartDir::Pack(bool compress) {
     SwitchToFileFolder(archive);
     TEntry& e = Find(ExtractFileName(archive));
     e.info = info;
-    e.content.clear();
-    e.held = false;
+    ForgetContent(e);
     SaveManifest();
     return archive;
 }

@@ -115,6 +115,8 @@ private:
         bool regular = false;
     };
     std::unordered_map<std::string, TOnDisk> onDisk_;  // by upper-case name
+    // The listing's entry of a name (letter case ignored), or nullptr.
+    const TOnDisk* Listed(const std::string& name) const;
     bool changed_ = false;
     int filesWritten_ = 0;
 };
