@@ -58,6 +58,7 @@ int RunCompile(const TArgs& args) {
     auto app = StartFor(args, reporter, false);
     const DeviceProfile& profile = app->Profile();
     TSetup& setup = app->Setup();
+    setup.RequireLoaded();
 
     TProject project;
     project.Load(fs::absolute(projectFile), setup, reporter);

@@ -17,6 +17,7 @@ int RunGenerate(const TArgs& args) {
     const std::filesystem::path file(args.Positional(0));
     TConsoleReporter reporter(args.Flag("yes"));
     auto app = StartFor(args, reporter, false);
+    app->Setup().RequireLoaded();
     TRoute route;
     if (route.Load(file, &app->Stops(), reporter) != TRouteLoad::Ok) return kExitFailed;
     if (!reporter.Ask("Вы хотите сгенерировать сценарии электронных табло? ВНИМАНИЕ! Все существующие сценарии "

@@ -128,13 +128,14 @@ int RunApplySoundTemplates(const TArgs& args) {
     const auto file = RouteFile(args);
     TConsoleReporter reporter(args.Flag("yes"));
     auto app = StartFor(args, reporter, false);
+    app->Setup().RequireLoaded();
     TRoute route;
     if (!LoadRoute(route, file, &app->Stops(), reporter)) return kExitFailed;
     if (!reporter.Ask(SoundTemplatesQuestion())) {
         std::cerr << "Отменено: маршрут не изменён\n";
         return kExitFailed;
     }
-    const auto missing = ApplySoundTemplates(route, TSoundTemplatesForEvents(app->Setup()), app->Setup().WorkDir);
+    const auto missing = ApplySoundTemplates(route, app->Setup());
     route.Save(file);
     if (missing.empty())
         std::cout << SoundTemplatesReport(missing) << "\n";

@@ -73,8 +73,7 @@ int RunImportKml(const TArgs& args) {
     if (!db.LoadedCompletely())
         throw TError("База данных остановок " + NativeText(db.Path()) +
                      " загружена не полностью; импорт не выполнен, чтобы не записать её поверх");
-    const TXmlDocument doc = TXmlDocument::LoadFile(file);
-    const int count = db.ImportKmlDocument(doc.Root());
+    const int count = db.ImportKmlFile(file);
     if (count > 0) db.Save();
     std::cout << "Импортировано остановок: " << count << " (всего в базе: " << db.Count() << ")\n";
     return kExitOk;

@@ -147,6 +147,7 @@ void TCompiler::Compile(uint8_t deviceType) {
             if (!done) c.missing_.clear();
         }
     } release{*this};
+    ctx_.setup.RequireLoaded();
     if (ctx_.encoder) ctx_.encoder->ResetUsedFonts();
     missing_.clear();
     deviceType_ = deviceType;

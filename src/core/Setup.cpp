@@ -202,6 +202,7 @@ bool TSetup::ReadConfigFile(const std::filesystem::path& path, TSetupConfig& cfg
 
 bool TSetup::LoadConfig() {
     configDamaged_ = false;
+    configProblem_.clear();
     const std::filesystem::path path = Native(JoinPath(WorkDir, "Setup.cfg"));
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
@@ -219,6 +220,7 @@ bool TSetup::LoadConfig() {
         configDamaged_ = true;
         std::string msg = e.what();
         if (msg.find(PathForMessage(path)) == std::string::npos) msg = "Файл " + PathForMessage(path) + ": " + msg;
+        configProblem_ = msg;
         reporter_.Error(msg + "\nНастройки не загружены; файл не будет перезаписан, пока настройки не сохранены.");
         return true;
     }
@@ -270,12 +272,20 @@ void TSetup::ImportLegacy() {
     Skip = ini.ReadInteger("Calendar", "Skip", 0);
 }
 
-void TSetup::Save(bool withConfig) {
+void TSetup::RequireLoaded() const {
+    if (!configDamaged_) return;
+    throw TError(configProblem_ +
+                 "\nНастройки не загружены: пока файл настроек не исправлен, маршруты, проекты и файлы для "
+                 "флэш-диска по ним не формируются.");
+}
+
+void TSetup::Save(bool withConfig, TConfigSave how) {
+    if (withConfig && how == TConfigSave::Program) RequireLoaded();
     TIniFile ini(Native(TravonPath(ProgramDir)));
     ini.WriteInteger("Version", "Version", 2);
     ini.WriteString("Dirs", "WorkDir", WorkDir);
     ini.Save();
-    if (withConfig) SaveConfig();
+    if (withConfig) SaveConfig(how);
 }
 
 namespace {
@@ -294,7 +304,8 @@ std::string StoredItemText(const TSetup& s, const std::string& text) {
 }
 }  // namespace
 
-void TSetup::SaveConfig() {
+void TSetup::SaveConfig(TConfigSave how) {
+    if (how == TConfigSave::Program) RequireLoaded();
     TXmlDocument doc = TXmlDocument::Create("Setup");
     TXmlNode root = doc.Root();
     root.AppendChild("OutDir").SetAttribute("Path", RelativePath(OutDir));
@@ -365,6 +376,7 @@ void TSetup::SaveConfig() {
     }
     doc.SaveFile(path);
     configDamaged_ = false;
+    configProblem_.clear();
 }
 
 }  // namespace tablo

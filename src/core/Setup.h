@@ -78,9 +78,14 @@ public:
     std::vector<std::function<void(const TSetup&)>> OnWorkDirChanged;
 
     void Load();
-    // Writes Travon.ini, and Setup.cfg when withConfig is set.
-    void Save(bool withConfig);
-    void SaveConfig();
+    // Who asks for Setup.cfg to be written: the program itself (a folder chosen, the output folder of a
+    // compilation) or a dialog in which the user edited the settings. While Setup.cfg is damaged only the
+    // latter may replace it (the old file is then kept as Setup.cfg.bak).
+    enum class TConfigSave { Program, UserEdited };
+    // Writes Travon.ini, and Setup.cfg when withConfig is set. Raises TError (and writes nothing) when
+    // Setup.cfg is to be written by the program while it is damaged.
+    void Save(bool withConfig, TConfigSave how = TConfigSave::Program);
+    void SaveConfig(TConfigSave how = TConfigSave::Program);
     void SetOutDir(const std::string& dir);
     void SetWorkDir(const std::string& dir);
 
@@ -89,6 +94,10 @@ public:
 
     // Whether Setup.cfg could not be read and is kept as it is until the settings are saved.
     bool ConfigDamaged() const { return configDamaged_; }
+    // Raises TError naming Setup.cfg and its problem while the settings are the stand-in of a damaged
+    // Setup.cfg. Every job that rewrites a route, a project or the flash disk from the settings calls it
+    // first, so that empty stand-in settings never replace what the user has.
+    void RequireLoaded() const;
 
     const DeviceProfile& Profile() const { return profile_; }
 
@@ -104,6 +113,7 @@ private:
     const DeviceProfile& profile_;
     TReporter& reporter_;
     bool configDamaged_ = false;
+    std::string configProblem_;  // what was wrong with Setup.cfg, naming the file
 };
 
 }  // namespace tablo

@@ -97,6 +97,39 @@ TXmlNode TXmlNode::AppendCopy(const TXmlNode& other) {
     return TXmlNode(Pugi().append_copy(other.Pugi()).internal_object());
 }
 
+size_t TXmlNode::RemoveDeeperThan(int levels) {
+    if (!node_) return 0;
+    const pugi::xml_node top = Pugi();
+    size_t cut = 0;
+    // Post-order: an element is removed after its own deep elements, so that freeing it never has to walk
+    // a deep subtree.
+    pugi::xml_node cur = top.first_child();
+    int depth = 1;
+    const auto descend = [&] {
+        while (cur.first_child()) {
+            cur = cur.first_child();
+            ++depth;
+        }
+    };
+    if (cur) descend();
+    while (cur && cur != top) {
+        const pugi::xml_node next = cur.next_sibling();
+        pugi::xml_node parent = cur.parent();
+        if (depth > levels && cur.type() == pugi::node_element) {
+            if (depth == levels + 1) ++cut;
+            parent.remove_child(cur);
+        }
+        if (next) {
+            cur = next;
+            descend();
+        } else {
+            cur = parent;
+            --depth;
+        }
+    }
+    return cut;
+}
+
 std::string TXmlNode::Text() const { return node_ ? Cp1251(Pugi().child_value()) : std::string(); }
 
 void TXmlNode::SetText(std::string_view text) { Pugi().text().set(U8(text).c_str()); }

@@ -37,6 +37,10 @@ public:
     TXmlNode AppendChild(std::string_view name);
     // Appends a deep copy of another node (of any document).
     TXmlNode AppendCopy(const TXmlNode& other);
+    // Removes the elements that lie more than `levels` levels below this one (a child lies one level
+    // below) with everything in them. Returns how many elements were cut off, each counted at the top of
+    // what was cut. Works without recursion, so a hostile nesting of any depth is safe.
+    size_t RemoveDeeperThan(int levels);
 
     std::string Text() const;  // text content
     void SetText(std::string_view text);

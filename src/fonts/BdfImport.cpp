@@ -40,6 +40,7 @@ const TBdfGlyph* TBdfFont::Find(char32_t code) const {
 
 TBdfFont ParseBdf(std::string_view text, const std::filesystem::path& file) {
     TBdfFont font;
+    font.file = file;
     enum class TCharset { Unknown, Unicode, Latin1, Cp1251 } charset = TCharset::Unknown;
     std::string registry, encodingName;
     int lineNo = 0;
@@ -174,6 +175,7 @@ TBdfFont ParseBdf(std::string_view text, const std::filesystem::path& file) {
 TBdfFont LoadBdf(const std::filesystem::path& file) { return ParseBdf(ReadFileBytes(file), file); }
 
 TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& reporter) {
+    const std::string source = "Шрифт BDF" + (bdf.file.empty() ? std::string() : " " + PathForMessage(bdf.file)) + ": ";
     const int scale = o.scale;
     if (scale < 1 || scale > 8) throw TError("Масштаб шрифта должен быть от 1 до 8");
     const int srcHeight = (bdf.ascent + bdf.descent) * scale;
@@ -261,16 +263,16 @@ TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& re
         if (!wanted(letter)) continue;
         if (const TBdfGlyph* g = bdf.Find(letter)) add(static_cast<uint8_t>(key), true, *g);
     }
-    if (font.Count() == 0) throw TError("В шрифте BDF нет ни одного нужного символа");
-    if (full) reporter.Warning("В шрифте не может быть больше 255 символов: остальные символы пропущены");
+    if (font.Count() == 0) throw TError(source + "в шрифте BDF нет ни одного нужного символа");
+    if (full) reporter.Warning(source + "в шрифте не может быть больше 255 символов: остальные символы пропущены");
     else if (font.Count() > kSafeGlyphCount)
-        reporter.Warning("В шрифте " + std::to_string(font.Count()) +
+        reporter.Warning(source + "в шрифте " + std::to_string(font.Count()) +
                          " символов: номера от 250 совпадают с командами программы табло");
     if (cut > 0)
-        reporter.Warning("Символов, не поместившихся в ячейку " + std::to_string(width) + "x" +
+        reporter.Warning(source + "символов, не поместившихся в ячейку " + std::to_string(width) + "x" +
                          std::to_string(height) + " и обрезанных: " + std::to_string(cut));
     if (markerClash > 0)
-        reporter.Warning("Символов с байтом 0xAA внутри (при переменной ширине они обрываются): " +
+        reporter.Warning(source + "символов с байтом 0xAA внутри (при переменной ширине они обрываются): " +
                          std::to_string(markerClash));
     font.SetName(o.name);
     font.Sort(0, 2);

@@ -30,6 +30,7 @@ struct TBdfFont {
     int cellWidth = 0;  // FONTBOUNDINGBOX width
     std::string copyright;
     std::vector<TBdfGlyph> glyphs;
+    std::filesystem::path file;  // where it was read from, for messages
     const TBdfGlyph* Find(char32_t code) const;
 };
 

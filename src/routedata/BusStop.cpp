@@ -67,6 +67,21 @@ std::string MergeOldScripts(const TXmlNode& scripts, int version) {
     return started ? merged.Root().OuterXml() : std::string();
 }
 
+std::string LimitScriptDepth(const std::string& script, size_t& cut) {
+    cut = 0;
+    if (script.empty()) return script;
+    TXmlDocument doc;
+    try {
+        doc = TXmlDocument::ParseCp1251(script);
+    } catch (const TError&) {
+        return script;
+    }
+    TXmlNode root = doc.Root();
+    if (!root) return script;
+    cut = root.RemoveDeeperThan(kMaxScriptLevels);
+    return cut ? root.OuterXml() : script;
+}
+
 std::unique_ptr<TBusStop> TBusStop::Copy() const {
     auto c = std::make_unique<TBusStop>(description_);
     c->point_ = point_;
@@ -167,7 +182,7 @@ std::array<std::string, 5> TBusStop::MapTexts(bool useAzimuth) const {
     return {Name(), p->KmlCoordinates(), p->KmlPolygon(false), p->KmlPolygon(true), p->KmlArrow(useAzimuth)};
 }
 
-void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
+size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
     if (version < 0 || version > 2) throw TError("TBusStop - версия маршрута не поддерживается");
     if (version == 0) {
         const long long id = el.ReadInt("ID", kNoStopId);
@@ -178,7 +193,8 @@ void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
             description_ = std::make_shared<TBusStopDescription>();
             description_->SetName(0, el.ReadText("Name"));
         }
-        Script = el.ReadText("Script");
+        size_t cut = 0;
+        Script = LimitScriptDepth(el.ReadText("Script"), cut);
         const long long point = el.ReadInt("BusStopPoint", kNoPoint);
         ChoosePoint(point >= 0 && point < kCoordCount ? int(point) : kNoPoint);
         if (const TXmlNode events = el.Child("Events")) {
@@ -188,7 +204,7 @@ void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
                 if (event >= 0) Events.PlayList(event)->ReadXml(ev, 0);
             }
         }
-        return;
+        return cut;
     }
 
     double lon = kNoCoord, lat = kNoCoord;
@@ -223,13 +239,16 @@ void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
             if (n >= 0 && n < kStopEvents) Events.PlayList(int(n))->ReadXml(ev, 1);
         }
     }
+    size_t cut = 0;
     if (const TXmlNode scripts = el.Child("Scripts")) {
-        Script = MergeOldScripts(scripts, version);
+        Script = LimitScriptDepth(MergeOldScripts(scripts, version), cut);
     } else if (const TXmlNode script = el.Child("Script")) {
-        if (version == 1)
-            Script = script.Text();
-        else if (const TXmlNode tablo = script.FirstChild())
+        if (version == 1) {
+            Script = LimitScriptDepth(script.Text(), cut);
+        } else if (TXmlNode tablo = script.FirstChild()) {
+            cut = tablo.RemoveDeeperThan(kMaxScriptLevels);
             Script = tablo.OuterXml();  // one line: indentation would grow with the square of the depth
+        }
     }
     if (version == 2) {
         Video.Clear();
@@ -241,6 +260,7 @@ void TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
             for (size_t i = 0; i < children.size() && i < kStopMessages; ++i) Messages[i] = children[i].ReadText("Value");
         }
     }
+    return cut;
 }
 
 void TBusStop::WriteXml(TXmlNode& parent) const {

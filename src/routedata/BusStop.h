@@ -16,6 +16,17 @@
 
 namespace tablo {
 
+// How deep the elements of a board script may nest: the element of a stop's program blocks that lies
+// directly in the stop counts as depth 2. Deeper elements are dropped wherever a script is read, so a
+// hostile nesting never reaches the tree or grows a file on save.
+constexpr int kMaxScriptDepth = 64;
+// The same limit in levels below a script document's root (TabloScripts > Script > stop > elements).
+constexpr int kMaxScriptLevels = kMaxScriptDepth + 1;
+
+// A script document's text with the elements deeper than kMaxScriptLevels removed; text that is not a
+// well-formed document, or needs no cut, is returned as it is. cut receives the number of elements cut.
+std::string LimitScriptDepth(const std::string& script, size_t& cut);
+
 class TBusStopsDB;
 class TXmlNode;
 
@@ -69,7 +80,8 @@ public:
 
     // Reads an occurrence of a route file of the given version (0, 1, 2) against the stop database (may
     // be null). Raises TError for another version or a damaged element.
-    void ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
+    // Returns how many elements of the stop's script were cut off at kMaxScriptDepth.
+    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
     // Appends a BusStop element (current layout).
     void WriteXml(TXmlNode& parent) const;
 

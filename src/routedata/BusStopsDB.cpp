@@ -341,6 +341,15 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     return count;
 }
 
+int TBusStopsDB::ImportKmlFile(const std::filesystem::path& file) {
+    const TXmlDocument doc = TXmlDocument::LoadFile(file);  // its errors name the file
+    try {
+        return ImportKmlDocument(doc.Root());
+    } catch (const TError& e) {
+        throw TError("Файл " + PathForMessage(file) + ": " + e.what());
+    }
+}
+
 TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) {
     const std::filesystem::path file = NativePath(storedPath);
     std::error_code ec;

@@ -2,6 +2,7 @@
 // The stop database of the work folder (BusStops.db): descriptions sorted by their first-language name
 // under the locale-aware case-insensitive comparison, names unique, keys issued from LastID. Versions 1
 // and 2 of the file are read, version 2 is written.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,8 @@ public:
     // Imports every stop folder of a KML document (kml → Document → Folder → Folder…); returns how
     // many were imported. Raises TError when the text has no such folder.
     int ImportKmlDocument(const TXmlNode& kmlRoot);
+    // The same for a KML file; its errors name the file.
+    int ImportKmlFile(const std::filesystem::path& file);
 
     // Result of merging a pending stop set.
     enum class TMergeResult {

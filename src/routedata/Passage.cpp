@@ -67,22 +67,24 @@ void TPassage::CopyFrom(const TPassage& other) {
     ExtSounds.Assign(other.ExtSounds);
 }
 
-void TPassage::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
+size_t TPassage::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
     if (version != 1 && version != 2) throw TError("TPassage - версия маршрута не поддерживается");
     stops_.clear();
     const TXmlNode names = el.Child("BusStopNames");
     ReadNames(names ? names.Child("First") : TXmlNode(), First);
     ReadNames(names ? names.Child("Last") : TXmlNode(), Last);
+    size_t cut = 0;
     if (const TXmlNode stops = el.Child("BusStops")) {
         for (const TXmlNode& s : stops.Children()) {
             auto stop = std::make_unique<TBusStop>();
-            stop->ReadXml(s, version, db);
+            cut += stop->ReadXml(s, version, db);
             stops_.push_back(std::move(stop));
         }
     }
     ExtSounds.Clear();
     if (version == 2)
         if (const TXmlNode ext = el.Child("ExtSounds")) ExtSounds.ReadXml(ext, 2);
+    return cut;
 }
 
 void TPassage::WriteXml(TXmlNode& parent) const {

@@ -38,7 +38,8 @@ public:
     void CopyFrom(const TPassage& other);
 
     // Versions 1 and 2; another version raises "TPassage - версия маршрута не поддерживается".
-    void ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
+    // Returns how many script elements of its stops were cut off at the script depth limit.
+    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
     void WriteXml(TXmlNode& parent) const;
 
 private:

@@ -213,8 +213,9 @@ void TRoute::GeneratePlaylists(int p, int position, const TSoundTemplatesForEven
     modified_ = true;
 }
 
-void TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
+size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
     Delay = 10;
+    size_t cut = 0;
     if (version == 0) {
         SetName(root.ReadText("BusName"));
         SetNumber(root.ReadText("BusNum"));
@@ -233,12 +234,12 @@ void TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
                 if (i < 1 || i > kPassages) throw TError("TRoute - Указан неверный номер маршрута");
                 if (j < 1) throw TError("TPassage: Неверный индекс");
                 auto stop = std::make_unique<TBusStop>();
-                stop->ReadXml(s, 0, db);
+                cut += stop->ReadXml(s, 0, db);
                 const long long pos = j - 1;
                 Passage(int(i - 1)).Insert(pos > 1000000 ? 1000000 : int(pos), std::move(stop));
             }
         }
-        return;
+        return cut;
     }
     SetName(root.ReadText("name"));
     SetNumber(root.ReadText("number"));
@@ -250,9 +251,10 @@ void TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
     }
     if (const TXmlNode passages = root.Child("Passages")) {
         const auto children = passages.Children();
-        for (size_t i = 0; i < children.size() && i < kPassages; ++i) Passage(int(i)).ReadXml(children[i], version, db);
+        for (size_t i = 0; i < children.size() && i < kPassages; ++i)
+            cut += Passage(int(i)).ReadXml(children[i], version, db);
     }
-    if (version != 2) return;
+    if (version != 2) return cut;
     if (const TXmlNode messages = root.Child("Messages")) {
         messages_.clear();
         for (const TXmlNode& m : messages.Children()) messages_.push_back(m.ReadText("Value"));
@@ -268,6 +270,7 @@ void TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
             if (slot >= 0 && slot < kRouteBoardSlots) boardColors_[size_t(slot)] = uint32_t(value);
         }
     }
+    return cut;
 }
 
 TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter) {
@@ -286,13 +289,14 @@ TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TRep
         return TRouteLoad::WrongRoot;
     }
     auto loaded = std::make_unique<TRoute>();
+    size_t cut = 0;
     try {
         const long long version = root.ReadInt("version", 0);
         if (version < 0 || version > 2) {
             reporter.Error("Версия файла не поддерживается в данной программе! \r\nОбновите версию программы.\r\n" + file);
             return TRouteLoad::BadVersion;
         }
-        loaded->Read(root, int(version), db);
+        cut = loaded->Read(root, int(version), db);
     } catch (const TError& e) {
         reporter.Error(file + ": " + e.what());
         return TRouteLoad::Damaged;
@@ -307,7 +311,13 @@ TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TRep
     SpCity = std::move(loaded->SpCity);
     messages_ = std::move(loaded->messages_);
     Video.Assign(loaded->Video);
-    modified_ = false;
+    // Like the script reader, a script nested too deep loses its deepest elements, and the route counts as
+    // changed so that its owner can save it without them.
+    modified_ = cut > 0;
+    if (cut > 0)
+        reporter.Warning(file + ": сценарии остановок вложены слишком глубоко (глубже " +
+                         std::to_string(kMaxScriptDepth) + " уровней); пропущено элементов: " +
+                         std::to_string(cut));
     return TRouteLoad::Ok;
 }
 

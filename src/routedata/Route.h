@@ -113,7 +113,8 @@ public:
                            std::vector<std::string>& missing, const std::string& baseDir);
 
 private:
-    void Read(const class TXmlNode& root, int version, TBusStopsDB* db);
+    // Returns how many script elements of the stops were cut off at the script depth limit.
+    size_t Read(const class TXmlNode& root, int version, TBusStopsDB* db);
 
     std::string number_;
     std::string name_;

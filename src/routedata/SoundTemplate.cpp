@@ -51,6 +51,11 @@ std::vector<std::string> ApplySoundTemplates(TRoute& route, const TSoundTemplate
     return missing;
 }
 
+std::vector<std::string> ApplySoundTemplates(TRoute& route, const TSetup& setup) {
+    setup.RequireLoaded();
+    return ApplySoundTemplates(route, TSoundTemplatesForEvents(setup), setup.WorkDir);
+}
+
 std::vector<std::string> ApplySoundTemplatesToStop(TRoute& route, int passage, int position,
                                                    const TSoundTemplatesForEvents& templates,
                                                    const std::string& baseDir) {

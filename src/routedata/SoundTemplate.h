@@ -46,6 +46,9 @@ private:
 // first stop cleared. Returns the missing files.
 std::vector<std::string> ApplySoundTemplates(TRoute& route, const TSoundTemplatesForEvents& templates,
                                              const std::string& baseDir);
+// The same with the settings' templates and work folder; raises TError and changes nothing while the
+// settings stand in for a damaged Setup.cfg.
+std::vector<std::string> ApplySoundTemplates(TRoute& route, const TSetup& setup);
 // The same for one stop, without clearing anything.
 std::vector<std::string> ApplySoundTemplatesToStop(TRoute& route, int passage, int position,
                                                    const TSoundTemplatesForEvents& templates,

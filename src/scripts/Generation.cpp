@@ -68,7 +68,9 @@ private:
 TScriptGenerator::TScriptGenerator(const DeviceProfile& profile, const TSetup& setup, const TFontsLib& fonts,
                                    const TEffectSpeeds& speeds, TReporter& reporter)
     : profile_(profile), setup_(setup), fonts_(fonts), reporter_(std::make_unique<TOnceReporter>(reporter)),
-      encoder_(std::make_unique<TProgramEncoder>(profile, fonts, speeds, *reporter_)), tree_(profile) {}
+      encoder_(std::make_unique<TProgramEncoder>(profile, fonts, speeds, *reporter_)), tree_(profile) {
+    setup.RequireLoaded();
+}
 
 TScriptGenerator::~TScriptGenerator() = default;
 

@@ -10,6 +10,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "routedata/BusStop.h"
 #include "scripts/BoardText.h"
 #include "scripts/StrTree.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kFontSlots = 64;
 constexpr int kMissingFont = 255;
-// Elements nested deeper than this are left out (a hostile file must not exhaust the stack).
-constexpr int kMaxElementDepth = 64;
 
 const char* const kBadFormat = "Неверный формат файла";
 
@@ -125,9 +124,9 @@ public:
 
 private:
     TScriptLoad BadFormat() {
-        reporter_.Error(kBadFormat);
         TScriptLoad result;
-        result.problem = kBadFormat;
+        result.problem = std::string(kBadFormat) + " (" + what_ + ")";
+        reporter_.Error(result.problem);
         return result;
     }
 
@@ -164,7 +163,7 @@ private:
     int NewFontNumber(int stored) {
         int& mapped = map_[size_t(stored)];
         if (mapped == kMissingFont) {
-            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[size_t(stored)]) + "' не подключен");
+            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[size_t(stored)]) + "' не подключен (" + what_ + ")");
             mapped = 0;
             fontMissing_ = true;
         }
@@ -233,7 +232,7 @@ private:
     }
 
     void ReadElement(const TXmlNode& x, TStrNode& parent, int depth) {
-        if (depth > kMaxElementDepth) {
+        if (depth > kMaxScriptDepth) {  // a hostile file must not exhaust the stack
             Drop("слишком глубокая вложенность элементов");
             return;
         }

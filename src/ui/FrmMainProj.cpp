@@ -491,6 +491,7 @@ void TfrmMainProj::HideBars() {
 // ---- Board templates over all routes ----
 
 void TfrmMainProj::actBusFormScriptsExecute() {
+    if (!SettingsLoaded()) return;
     if (!reporter_.Ask("Вы уверены, что хотите сгенерировать скрипты табло для всех маршрутов проекта?")) return;
     PlaceBars(1);
     prTotal_->setFormat("Применение шаблонов");
@@ -544,6 +545,7 @@ void TfrmMainProj::actCompileExecute() {
 
 bool TfrmMainProj::CompileInto(const fs::path& folder) {
 #if TABLO_HAS_COMPILER
+    if (!SettingsLoaded()) return false;
     const std::string question = OutputFolderQuestion(folder);
     if (!question.empty() && !reporter_.Ask(question)) return false;
     const DeviceProfile& profile = app_.Profile();
@@ -631,13 +633,26 @@ void TfrmMainProj::actImagesDirExecute() {
 }
 
 void TfrmMainProj::ChooseSettingsFolder(const QString& prompt, std::string& storedFolder) {
+    if (!SettingsLoaded()) return;
     const QString folder = dialogs_.ChooseFolder(this, prompt, Native(NativePath(storedFolder)));
     if (!IsFolder(folder)) return;
+    const std::string old = storedFolder;
     storedFolder = StoredPath(PathOf(folder));
     try {
         app_.Setup().Save(true);
     } catch (const std::exception& e) {
+        storedFolder = old;
         reporter_.Error(e.what());
+    }
+}
+
+bool TfrmMainProj::SettingsLoaded() {
+    try {
+        app_.Setup().RequireLoaded();
+        return true;
+    } catch (const std::exception& e) {
+        reporter_.Error(e.what());
+        return false;
     }
 }
 

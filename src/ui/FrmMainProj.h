@@ -111,6 +111,8 @@ private:
     void NewEmptyProject();
     // A folder of the settings (video, slides) chosen anew and saved with Setup.cfg.
     void ChooseSettingsFolder(const QString& prompt, std::string& storedFolder);
+    // Says in a message box why nothing is done while the settings stand in for a damaged Setup.cfg.
+    bool SettingsLoaded();
     QString WorkDirNative() const;
 
     TStartup& app_;

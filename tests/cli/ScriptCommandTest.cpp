@@ -115,8 +115,8 @@ TEST_F(ScriptFolder, CheckReadsScriptFiles) {
     const auto r = Tablo({"check", good, bad, font, cut});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(good + ": ok\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(bad + ": Неверный формат файла\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(font + ": Шрифт '9x99' не подключен\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(bad + ": Неверный формат файла (Файл " + bad + ")\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(font + ": Шрифт '9x99' не подключен (Файл " + font + ")\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(cut + ": "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(cut + ": ok"), std::string::npos) << r.out;
 }

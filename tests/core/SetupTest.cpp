@@ -4,6 +4,7 @@
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
+#include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -163,8 +164,18 @@ TEST_F(SetupFixture, DamagedConfigIsReportedKeptAndBackedUpOnSave) {
         ASSERT_EQ(reporter.entries.size(), 1u);
         EXPECT_NE(reporter.entries[0].text.find("Setup.cfg"), std::string::npos);
         EXPECT_EQ(test::ReadFile(Cfg()), c.text);
-        s->Save(true);
+        // The program does not write the stand-in over the file by itself (a folder chosen, the output
+        // folder of a compilation), and nothing is rewritten from it ...
+        EXPECT_THROW(s->Save(true), TError);
+        EXPECT_THROW(s->SetOutDir("\\out"), TError);
+        EXPECT_THROW(s->RequireLoaded(), TError);
+        EXPECT_EQ(test::ReadFile(Cfg()), c.text);
+        EXPECT_FALSE(std::filesystem::exists(Cfg().string() + ".bak"));
+        // ... but settings the user edited in a dialog replace it, and the old file is kept.
+        s->Save(true, TSetup::TConfigSave::UserEdited);
         EXPECT_EQ(test::ReadFile(Cfg().string() + ".bak"), c.text);
+        EXPECT_NO_THROW(s->RequireLoaded());
+        std::filesystem::remove(Cfg().string() + ".bak");
         EXPECT_FALSE(Start()->ConfigDamaged());
     }
 }

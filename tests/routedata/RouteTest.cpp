@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "core/Reporter.h"
 #include "core/Xml.h"
@@ -293,17 +295,61 @@ TEST_F(RouteFixture, FailedLoadsAreReportedAndLeaveTheRouteAlone) {
     EXPECT_EQ(route.Load(dir / "missing.bus", nullptr, reporter), TRouteLoad::Unreadable);
 }
 
-TEST_F(RouteFixture, DeeplyNestedScriptStaysLinear) {
+// How deep the elements of a script document nest (its root is level 1).
+int NestingOf(const std::string& script) {
+    int depth = 0, deepest = 0;
+    for (size_t i = 0; i + 1 < script.size(); ++i) {
+        if (script[i] != '<') continue;
+        if (script[i + 1] == '/') {
+            --depth;
+        } else if (script[i + 1] != '?' && script[i + 1] != '!') {
+            const size_t end = script.find('>', i);
+            deepest = std::max(deepest, ++depth);
+            if (end != std::string::npos && script[end - 1] == '/') --depth;
+        }
+    }
+    return deepest;
+}
+
+TEST_F(RouteFixture, ScriptsNestedTooDeepLoseTheirDeepestElementsAndNeverGrowOnSave) {
     const int depth = 100000;
     std::string nested;
     for (int i = 0; i < depth; ++i) nested += "<E>";
+    nested += "x";
     for (int i = 0; i < depth; ++i) nested += "</E>";
-    const auto path = Write("deep.bus", "<Route version=\"2\"><Passages><Passage><BusStops><BusStop name=\"A\"><Script>"
-                                        "<TabloScripts>" + nested + "</TabloScripts></Script></BusStop></BusStops>"
-                                        "</Passage></Passages></Route>");
-    TRoute route;
-    ASSERT_EQ(route.Load(path, nullptr, reporter), TRouteLoad::Ok);
-    EXPECT_LT(route.Stop(0, 0).Script.size(), 10u * depth);
+    const std::string doc = "<TabloScripts><FontsList/><Script><Busstop>" + nested + "</Busstop></Script></TabloScripts>";
+    std::string escaped;
+    for (char c : doc) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"v2.bus", "<Route version=\"2\"><Passages><Passage><BusStops><BusStop name=\"A\"><Script>" + doc +
+                       "</Script></BusStop></BusStops></Passage></Passages></Route>"},
+        {"v1.bus", "<Route version=\"1\"><Passages><Passage><BusStops><BusStop name=\"A\"><Script>" + escaped +
+                       "</Script></BusStop></BusStops></Passage></Passages></Route>"},
+        {"v0.bus", "<Bus><BusStops><S i=\"1\" j=\"1\" Name=\"A\" Script=\"" + escaped + "\"/></BusStops></Bus>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.entries.clear();
+        const auto path = Write(c.name, c.xml);
+        TRoute route;
+        ASSERT_EQ(route.Load(path, nullptr, reporter), TRouteLoad::Ok);
+        ASSERT_EQ(reporter.entries.size(), 1u);
+        EXPECT_EQ(reporter.entries[0].kind, TBoxKind::Warning);
+        EXPECT_NE(reporter.entries[0].text.find(c.name), std::string::npos) << reporter.entries[0].text;
+        EXPECT_TRUE(route.Modified());
+        // The stop's elements keep 64 levels, counted from 2 for the elements directly in the stop.
+        EXPECT_EQ(NestingOf(route.Stop(0, 0).Script), 3 + 63);
+        route.Save(path);
+        EXPECT_LT(std::filesystem::file_size(path), 10000u);
+        reporter.entries.clear();
+        ASSERT_EQ(route.Load(path, nullptr, reporter), TRouteLoad::Ok);
+        EXPECT_TRUE(reporter.entries.empty());
+        EXPECT_EQ(NestingOf(route.Stop(0, 0).Script), 3 + 63);
+    }
 }
 
 TEST(Route, PassageOperations) {

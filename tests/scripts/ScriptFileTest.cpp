@@ -175,7 +175,7 @@ TEST_F(ScriptFileTest, FontCodesAreRemappedByName) {
     ASSERT_EQ(b.Count(), int(texts.size()));
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(b.Child(int(i))->Text, texts[i].second) << texts[i].first;
     // One message for the missing font, however often it is used.
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Шрифт 'Нет такого' не подключен"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Шрифт 'Нет такого' не подключен (Сценарий)"});
     EXPECT_EQ(reporter.entries[0].kind, TBoxKind::Error);
     EXPECT_TRUE(tree.Modified);
 
@@ -237,8 +237,8 @@ TEST_F(ScriptFileTest, RefusedDocumentsLeaveTheTreeUnchanged) {
         SCOPED_TRACE(name);
         const TScriptLoad r = Load(text);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.problem, "Неверный формат файла");
-        EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный формат файла"});
+        EXPECT_EQ(r.problem, "Неверный формат файла (Сценарий)");
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Неверный формат файла (Сценарий)"});
         EXPECT_EQ(tree.Root().Serialize(), before);
     }
     // The older root name, in any letter case, and leading blanks are accepted.

@@ -373,6 +373,33 @@ TEST_F(ProjectWindow, TemplatesSkipARouteThatCannotBeRead) {
     EXPECT_EQ(route.Load(work / "Route1.bus", &app->Stops(), reporter), TRouteLoad::Ok);
 }
 
+TEST_F(ProjectWindow, DamagedSettingsRewriteNoRouteNoFlashDiskAndNoSettings) {
+    const std::string damaged = "<Setup><TabloTemplates><Tablo Index=\"9\"/></TabloTemplates></Setup>";
+    test::WriteFile(work / "Setup.cfg", damaged);
+    window.reset();
+    app = std::make_unique<TStartup>(TStartupOptions{program, {}, false}, reporter);
+    window = std::make_unique<TfrmMainProj>(*app, reporter, dialogs);
+    Open();
+    const std::string route = test::ReadFile(work / "Route25.bus");
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    dialogs.folder = Q(out);
+    QAction* const commands[] = {window->actBusFormScripts, window->actCompile, window->actVideoDir};
+    for (QAction* command : commands) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        reporter.entries.clear();
+        command->trigger();
+        const auto errors = Texts(TBoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("Setup.cfg"), std::string::npos) << errors[0];
+        EXPECT_TRUE(Texts(TBoxKind::Confirmation).empty());  // refused before any question
+    }
+    EXPECT_EQ(test::ReadFile(work / "Route25.bus"), route);
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(test::ReadFile(work / "Setup.cfg"), damaged);
+    EXPECT_NE(app->Setup().VideoDir, StoredPath(out));
+}
+
 TEST_F(ProjectWindow, ProjectMessagesAreReplacedByTheChoice) {
     const std::string m = "{3DBC2A2F-C7A2-54BA-9E0D-CDF02E17E75A} " + Cp("Не забывайте свои вещи в салоне автобуса.");
     dialogs.chosenMessages = {m};
