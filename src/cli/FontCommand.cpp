@@ -170,9 +170,10 @@ int RunFonts(const TArgs& args) {
 
 std::string CheckFont(const std::filesystem::path& file, TCheckContext& ctx) {
     const TMyFont font = TMyFont::CreateFromFile(file);
-    if (font.Truncated()) return "файл короче, чем указано в заголовке: недостающие точки пусты";
+    if (font.Truncated())
+        return "Шрифт " + PathForMessage(file) + ": файл короче, чем указано в заголовке: недостающие точки пусты";
     if (font.Count() > kSafeGlyphCount)
-        ctx.reporter.Warning("в шрифте " + std::to_string(font.Count()) +
+        ctx.reporter.Warning("Шрифт " + PathForMessage(file) + ": в шрифте " + std::to_string(font.Count()) +
                              " символов: номера от 250 совпадают с командами программы табло");
     return {};
 }

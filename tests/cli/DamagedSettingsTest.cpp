@@ -11,24 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct DamagedSettingsCli : ::testing::Test {
-    test::TempDir dir;
-    fs::path program = dir / "demo";
-    fs::path work = program / "WorkDir";
+struct DamagedSettingsCli : test::DemoProgramTest {
     fs::path route = work / "Route25.bus";
     fs::path flash = dir / "flash";
     // One out-of-range cell is enough to make the file unreadable.
     const std::string damaged = "<?xml version=\"1.0\"?>\n<Setup><SoundTemplates><Playlist Index=\"7\"/>"
                                 "</SoundTemplates></Setup>\n";
 
-    DamagedSettingsCli() {
-        test::CopyTree(test::SourceDataDir() / "demo", program);
-        test::WriteFile(work / "Setup.cfg", damaged);
-    }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.insert(args.end(), {"--program-dir", program.string()});
-        return test::RunProgram(TABLO_EXE, args);
-    }
+    DamagedSettingsCli() { test::WriteFile(work / "Setup.cfg", damaged); }
 };
 
 TEST_F(DamagedSettingsCli, JobsThatRewriteFromTheSettingsStopAndChangeNothing) {

@@ -11,16 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LoaderMessages : ::testing::Test {
-    test::TempDir dir;
-    fs::path program = dir / "demo";
-
-    LoaderMessages() { test::CopyTree(test::SourceDataDir() / "demo", program); }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.insert(args.end(), {"--program-dir", program.string()});
-        return test::RunProgram(TABLO_EXE, args);
-    }
-};
+using LoaderMessages = test::DemoProgramTest;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;

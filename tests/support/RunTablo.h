@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
 namespace tablo::test {
 
 struct RunResult {
@@ -13,5 +17,21 @@ struct RunResult {
 
 // Runs exe with the arguments (no shell), standard input closed, in the given folder (empty: current).
 RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = {});
+
+// A copy of the demo program folder in a folder of its own, and `tablo` run on it.
+struct DemoProgramTest : ::testing::Test {
+    TempDir dir;
+    std::filesystem::path program = dir / "demo";
+    std::filesystem::path work = program / "WorkDir";
+
+    DemoProgramTest() { CopyTree(SourceDataDir() / "demo", program); }
+#ifdef TABLO_EXE
+    // Runs `tablo` with --program-dir of the copy.
+    RunResult Tablo(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--program-dir", program.string()});
+        return RunProgram(TABLO_EXE, args);
+    }
+#endif
+};
 
 }  // namespace tablo::test
