@@ -56,12 +56,15 @@ int RunInfo(const TArgs& args) {
     auto app = StartFor(args, reporter, false);
     const DeviceProfile& p = app->Profile();
     const TSetup& s = app->Setup();
+    // The start-up ran to its end and is shown, but a pending stop set that could not be merged (the
+    // reason is on standard error already) makes it a failed one.
+    const int status = app->StopsMerge() == TBusStopsDB::TMergeResult::NotMerged ? kExitFailed : kExitOk;
     if (args.Flag("json")) {
         nlohmann::json j;
         j["profile"] = ProfileJson(p);
         j["setup"] = SetupJson(s);
         std::cout << j.dump(2) << std::endl;
-        return kExitOk;
+        return status;
     }
     auto yes = [](bool b) { return b ? "да" : "нет"; };
     std::cout << "Папка программы: " << app->ProgramDirNative().string() << "\n"
@@ -90,7 +93,7 @@ int RunInfo(const TArgs& args) {
     }
     std::cout << "\nЯзыков: " << int(s.MaxLangs) << ", пауза между языками: " << int(s.LangPause)
               << " с, пропуск расписания: " << s.Skip << "\n";
-    return kExitOk;
+    return status;
 }
 
 TRegisterCommand reg{{"info", "[--json]",

@@ -34,6 +34,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kRecordSize = 32;
+// Group folders and route folders (or files) are numbered with three digits: groups from 001, routes
+// of a group from 000.
+constexpr int kMaxGroups = 999;
+constexpr int kMaxRoutesPerGroup = 1000;
 constexpr int kMaxReportedMissing = 16;
 
 std::string Record32(std::string text) {
@@ -81,6 +85,35 @@ std::string RouteRecord(int position, const std::string& number, const std::stri
         r += char(color1);
     }
     return Record32(r);
+}
+
+void TCompilePlace::Enter(const std::string& routePath) {
+    routePath_ = routePath;
+    AtDirection(-1);
+}
+
+void TCompilePlace::AtDirection(int p) {
+    p_ = p;
+    k_ = -1;
+    stopName_.clear();
+}
+
+void TCompilePlace::AtStop(const TRoute& route, int p, int k) {
+    p_ = p;
+    k_ = k;
+    const bool known = p >= 0 && p < kPassages && route.Passage(p).ValidIndex(k);
+    stopName_ = known ? route.Passage(p).Stop(k).Name() : std::string();
+}
+
+std::string TCompilePlace::Describe(const std::string& text) const {
+    const fs::path native = NativePath(routePath_);
+    std::string place = "Маршрут " + (native.empty() ? Cp1251ToUtf8(routePath_) : PathForMessage(native));
+    if (p_ >= 0) place += ", направление " + std::to_string(p_);
+    if (k_ >= 0) {
+        place += ", остановка " + std::to_string(k_);
+        if (!stopName_.empty()) place += " «" + Cp1251ToUtf8(stopName_) + "»";
+    }
+    return place + ": " + text;
 }
 
 TCompiler::TCompiler(TCompilerContext context, const TProject& project, std::string outputFolder,
@@ -159,7 +192,13 @@ void TCompiler::Compile(uint8_t deviceType) {
         case 20: CompileFullSet(true); break;
         case 3: CompileSecondTarget(); break;
         case 7: CompileEventLists(); break;
-        default: break;
+        default: {
+            const std::string profile =
+                ctx_.profile.File.empty() ? "встроенного профиля" : "профиля " + PathForMessage(ctx_.profile.File);
+            throw TError("Тип контроллера Device=" + std::to_string(deviceType) + " из " + profile +
+                         " не поддерживается (поддерживаются 0, 2, 3, 7, 20, 21, 22); файлы для флэш-диска не "
+                         "записаны");
+        }
     }
     WriteStopScriptImages();
     // The output files are replaced without a flush each; the whole set goes to the disk here, once.
@@ -187,7 +226,23 @@ void TCompiler::AppendMessageTexts(const std::vector<std::string>& messages) {
     }
 }
 
+void TCompiler::CheckNumberedFolders() const {
+    if (project_.GroupCount() > kMaxGroups)
+        throw TError("В проекте слишком много групп (" + std::to_string(project_.GroupCount()) + " > " +
+                     std::to_string(kMaxGroups) + "): папки групп на флэш-диске называются трёхзначными "
+                     "номерами 001…999");
+    for (int g = 0; g < project_.GroupCount(); ++g) {
+        const TProjectGroup& group = project_.Group(g);
+        if (group.Count() > kMaxRoutesPerGroup)
+            throw TError("В группе " + std::to_string(g + 1) + " «" + Cp1251ToUtf8(group.Name()) +
+                         "» слишком много маршрутов (" + std::to_string(group.Count()) + " > " +
+                         std::to_string(kMaxRoutesPerGroup) + "): маршруты группы на флэш-диске называются "
+                         "трёхзначными номерами 000…999");
+    }
+}
+
 void TCompiler::CompileFullSet(bool boardChangesOnly) {
+    CheckNumberedFolders();
     const DeviceProfile& p = ctx_.profile;
     const TSetup& s = ctx_.setup;
     const bool display = p.UseDisplay || p.Server;
@@ -353,19 +408,23 @@ std::string TCompiler::CompileRoute(const std::string& groupFolder, const TProje
                                     bool boardChangesOnly) {
     const std::string folder = JoinPath(groupFolder, ZeroPadded(position, 3));
     MakeFolder(folder);
-    std::unique_ptr<TRoute> route = LoadRoute(group.Item(position).Path(), true);
-    SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
-    boardBase_.fill(0);
-    std::string dirRecords;
-    for (int p = 0; p < kPassages; ++p) dirRecords += CompileDirection(*route, p, boardChangesOnly, folder);
-    FinishRoute(*route, folder, dirRecords);
-    const std::string record = RouteRecord(position, route->Number(), route->Name(), route->Color0(),
-                                           route->Color1(), ctx_.profile.UseSofits);
-    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
-        smart_.SwitchTo(folder);
-        smart_.Pack(!ctx_.profile.Server);
-    }
-    return record;
+    const std::string& path = group.Item(position).Path();
+    std::unique_ptr<TRoute> route = LoadRoute(path, true);
+    return place_.InRoute(path, [&] {
+        SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+        boardBase_.fill(0);
+        std::string dirRecords;
+        for (int p = 0; p < kPassages; ++p) dirRecords += CompileDirection(*route, p, boardChangesOnly, folder);
+        place_.AtDirection(-1);
+        FinishRoute(*route, folder, dirRecords);
+        const std::string record = RouteRecord(position, route->Number(), route->Name(), route->Color0(),
+                                               route->Color1(), ctx_.profile.UseSofits);
+        if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
+            smart_.SwitchTo(folder);
+            smart_.Pack(!ctx_.profile.Server);
+        }
+        return record;
+    });
 }
 
 void TCompiler::CompileSingleFolder() {
@@ -378,9 +437,11 @@ void TCompiler::CompileSingleFolder() {
             ++progress_.routesDone;
             SetStep("Открытие", 100, 0);
             std::unique_ptr<TRoute> route = LoadRoute(group.Item(i).Path(), false);
-            SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
-            for (int p = 0; p < kPassages; ++p)
-                if (route->StopCount(p) > 0) CompileSingleFolderDirection(*route, p);
+            place_.InRoute(group.Item(i).Path(), [&] {
+                SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+                for (int p = 0; p < kPassages; ++p)
+                    if (route->StopCount(p) > 0) CompileSingleFolderDirection(*route, p);
+            });
         }
     }
     smart_.WriteText(OutPath("Fonts.dat"), FramedBlock(BuildFontImage(ctx_.fonts, false)));

@@ -3,7 +3,7 @@
 // settings, the font library and the device profile into the file set that the on-board controller
 // reads from a flash disk, for the controller generation that the profile's Device value selects:
 //   0 single-folder table set; 2, 20, 21, 22 the full set; 3 the second target; 7 the panels' event
-//   lists; any other value only the stop-script images and the missing-files report.
+//   lists; any other value is refused with a TError before anything is written.
 // Every output path is built under the output folder (stored form). Errors end the compilation with a
 // TError; whatever was written stays.
 #include <array>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/DeviceProfile.h"
+#include "platform/Error.h"
 
 namespace tablo {
 
@@ -46,6 +47,36 @@ struct TCompilerContext {
     TProgramEncoder* encoder = nullptr;
 };
 
+// The route file and the stop that a compilation is working on, put in front of its errors so that a
+// message always says where the compilation stopped.
+class TCompilePlace {
+public:
+    // Runs work on the route file (stored path); a TError raised inside is raised again as
+    // "Маршрут FILE, направление P, остановка K «NAME»: " + its own text (direction and stop as far as
+    // AtStop / AtDirection told them).
+    template <class F>
+    auto InRoute(const std::string& routePath, F&& work) -> decltype(work()) {
+        Enter(routePath);
+        try {
+            return work();
+        } catch (const TError& e) {
+            throw TError(Describe(e.what()));
+        }
+    }
+    // Direction p of route is being compiled, no stop of it yet (or no longer).
+    void AtDirection(int p);
+    // Stop k of direction p of route is being compiled (its name when the route has that stop).
+    void AtStop(const TRoute& route, int p, int k);
+
+private:
+    void Enter(const std::string& routePath);
+    std::string Describe(const std::string& text) const;
+    std::string routePath_;
+    int p_ = -1;
+    int k_ = -1;
+    std::string stopName_;
+};
+
 struct TCompilerProgress {
     int routesTotal = 0;
     int routesDone = 0;
@@ -66,7 +97,8 @@ public:
     // The schedule calendar (UseCalendar), or null.
     void SetCalendar(TCalendar* calendar) { calendar_ = calendar; }
 
-    // Runs the whole compilation for a device type. Raises TError with the system's message.
+    // Runs the whole compilation for a device type. Raises TError with the system's message; an error
+    // of a route names the route file and the stop being compiled (TCompilePlace).
     void Compile(uint8_t deviceType);
 
     const TCompilerProgress& Progress() const { return progress_; }
@@ -81,6 +113,9 @@ public:
     uint8_t DeviceType() const { return deviceType_; }
 
 protected:
+    // Raises TError before anything is written when the project has more groups, or a group more
+    // routes, than the three-digit folder names of the full set and the second target can number.
+    void CheckNumberedFolders() const;
     // The full set (device types 2, 20, 21, 22).
     void CompileFullSet(bool boardChangesOnly);
     // The single-folder set (device type 0).
@@ -136,6 +171,7 @@ protected:
     void AppendMessageTexts(const std::vector<std::string>& messages);
 
     TCompilerContext ctx_;
+    TCompilePlace place_;
     const TProject& project_;
     std::string output_;
     TSmartDir& smart_;

@@ -61,13 +61,28 @@ const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPat
     return Refresh(fullPath, FileDate(fullPath), {});
 }
 
-const TMediaFileInfo* TCompilerFileList::AddIfExists(const std::string& fullPath) {
+const TMediaFileInfo* TCompilerFileList::AddNamed(const std::string& fullPath) {
     const TPathInfo info = LookUpPath(fullPath);
     if (!info.regular) return nullptr;
-    return &Refresh(fullPath, DayCount(info.modified), info.native);
+    TMediaFileInfo& e = Refresh(fullPath, DayCount(info.modified), info.native);
+    e.named = true;
+    return &e;
 }
 
-const TMediaFileInfo& TCompilerFileList::Refresh(const std::string& fullPath, double date,
+bool TCompilerFileList::LiesUnderRoot(const std::string& path) const {
+    std::string rest;
+    if (!PathIsUnder(ResolvePath(path), root_, &rest) || rest.empty()) return false;
+    size_t from = 0;
+    while (from < rest.size()) {
+        size_t to = rest.find_first_of("\\/", from);
+        if (to == std::string::npos) to = rest.size();
+        if (rest.compare(from, to - from, "..") == 0) return false;
+        from = to + 1;
+    }
+    return true;
+}
+
+TMediaFileInfo& TCompilerFileList::Refresh(const std::string& fullPath, double date,
                                                  const std::filesystem::path& native) {
     const auto crc = [&] { return Crc32File(native.empty() ? NativePath(fullPath) : native); };
     const std::string rel = RelativePath(fullPath);
@@ -118,7 +133,7 @@ void TCompilerFileList::LoadCache() {
         e.crc = ReadLe32(bytes, at + 8);
         if (bytes[at + 12] != '\r') break;
         at += 13;
-        if (e.path.empty() || !IsDeviceFileName(e.deviceName) || NameTaken(e.deviceName)) continue;
+        if (e.path.empty() || !IsGeneratedName(e) || NameTaken(e.deviceName)) continue;
         if (!FileExists(ResolvePath(e.path))) continue;
         std::string key = CollationKey(e.path);
         const size_t pos = LowerBound(key);
@@ -169,6 +184,10 @@ std::vector<std::string> TCompilerFileList::CopyEach(
     if (files_.empty()) return missing;  // nothing copied: the target folder stays as it is
     for (const TMediaFileInfo& e : files_) {
         const std::string source = ResolvePath(e.path);
+        if (!e.named && !LiesUnderRoot(e.path)) {
+            if (OnFileCopied) OnFileCopied();
+            continue;
+        }
         if (!smartDir.CopyFile(source, JoinPath(targetFolder, targetName(e)), e.crc)) missing.push_back(source);
         if (OnFileCopied) OnFileCopied();
     }

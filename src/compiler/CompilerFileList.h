@@ -25,6 +25,7 @@ struct TMediaFileInfo {
     std::string deviceName;  // sound list: 8 characters without extension; video list: with extension
     double date = 0.0;
     uint32_t crc = 0;
+    bool named = false;      // a compiled playlist named the file (this list's life only, not cached)
 };
 
 class TCompilerFileList {
@@ -48,8 +49,6 @@ public:
 
     // Adds the file, or refreshes its date and CRC when its date changed. Returns the entry.
     const TMediaFileInfo& AddOrRefresh(const std::string& fullPath);
-    // The same for a file that exists (one look-up for both); nullptr when there is no such file.
-    const TMediaFileInfo* AddIfExists(const std::string& fullPath);
 
     // The cache bytes of the current list (entries whose path or name exceed 255 bytes are left out).
     std::string CacheBytes() const;
@@ -62,14 +61,23 @@ public:
 protected:
     TCompilerFileList(std::string root, std::string cacheName);
 
-    // Reads the cache file when it exists: entries whose file is gone, whose name is not a plain file
-    // name or repeats a name already taken, or whose path repeats are dropped. A damaged file is read
-    // as far as it goes.
+    // Reads the cache file when it exists: entries whose file is gone, whose device name has not the
+    // form NewDeviceName gives (IsGeneratedName) or repeats a name already taken, or whose path repeats
+    // are dropped. A damaged file is read as far as it goes.
     void LoadCache();
     // The device name of a new entry (its path is set).
     virtual std::string NewDeviceName(const TMediaFileInfo& entry) = 0;
-    // Copies every listed file to targetFolder + "\" + TargetName(entry) through the smart folder and
-    // saves the smart folder's manifest. Returns the files that could not be found.
+    // Whether the entry's device name is one NewDeviceName can give for its path.
+    virtual bool IsGeneratedName(const TMediaFileInfo& entry) const = 0;
+    // AddOrRefresh for a file that a compiled playlist names, when it exists (one look-up for both); the
+    // entry is marked as named. nullptr when there is no such file.
+    const TMediaFileInfo* AddNamed(const std::string& fullPath);
+    // Whether a path (relative or full) lies under the root folder, with no ".." that leads out of it.
+    bool LiesUnderRoot(const std::string& path) const;
+    // Copies to targetFolder + "\" + TargetName(entry) through the smart folder every listed file that
+    // lies under the root folder or that a compiled playlist named (a cache may list files from
+    // elsewhere that no playlist uses any more: they stay listed but are not copied), and saves the
+    // smart folder's manifest. Returns the files that could not be found.
     std::vector<std::string> CopyEach(TSmartDir& smartDir, const std::string& targetFolder,
                                       const std::function<std::string(const TMediaFileInfo&)>& targetName);
     // Adds or refreshes each file, reporting progress.
@@ -86,7 +94,7 @@ protected:
 
 private:
     // AddOrRefresh with the file's date, and its native path when known.
-    const TMediaFileInfo& Refresh(const std::string& fullPath, double date, const std::filesystem::path& native);
+    TMediaFileInfo& Refresh(const std::string& fullPath, double date, const std::filesystem::path& native);
     // The place of a collation key among the entries' keys.
     size_t LowerBound(const std::string& key) const;
     TMediaFileInfo& Insert(size_t at, TMediaFileInfo entry, std::string key);

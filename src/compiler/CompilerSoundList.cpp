@@ -25,6 +25,11 @@ std::string TCompilerSoundList::NewDeviceName(const TMediaFileInfo& entry) {
     return name;
 }
 
+bool TCompilerSoundList::IsGeneratedName(const TMediaFileInfo& entry) const {
+    // Four characters of the title (a suffix carried to five digits takes the fourth) and four digits.
+    return IsMediaDeviceName(entry.deviceName, 4, "", "");
+}
+
 void TCompilerSoundList::Collect(const std::string& folder, std::vector<std::string>& out) const {
     std::vector<std::string> files, folders;
     ListFolder(folder, &files, &folders);
@@ -44,7 +49,7 @@ void TCompilerSoundList::Scan() {
 std::string TCompilerSoundList::DeviceName(const std::string& fullPath) {
     // A compilation asks for the same few sounds at every stop; the answer holds for the whole run.
     if (auto known = named_.find(fullPath); known != named_.end()) return known->second;
-    const TMediaFileInfo* entry = AddIfExists(fullPath);
+    const TMediaFileInfo* entry = AddNamed(fullPath);
     if (!entry) return {};
     std::string name = entry->deviceName + "." + extension_;
     named_.emplace(fullPath, name);

@@ -25,14 +25,16 @@ public:
     // when the file does not exist. A name once given is given again for the rest of the list's life
     // (one compilation).
     std::string DeviceName(const std::string& fullPath);
-    // Copies every listed sound to targetFolder + "\" + device name + "." + extension through the smart
-    // folder, then saves the smart folder's manifest. Returns the sources that had vanished.
+    // Copies every listed sound under the work folder or named by DeviceName to targetFolder + "\" +
+    // device name + "." + extension through the smart folder, then saves the smart folder's manifest.
+    // Returns the sources that had vanished.
     std::vector<std::string> CopyAll(TSmartDir& smartDir, const std::string& targetFolder);
 
     const std::string& Extension() const { return extension_; }
 
 protected:
     std::string NewDeviceName(const TMediaFileInfo& entry) override;
+    bool IsGeneratedName(const TMediaFileInfo& entry) const override;
 
 private:
     void Collect(const std::string& folder, std::vector<std::string>& out) const;

@@ -16,6 +16,10 @@ std::string TCompilerVideoList::NewDeviceName(const TMediaFileInfo& entry) {
            ExtractFileExt(entry.path);
 }
 
+bool TCompilerVideoList::IsGeneratedName(const TMediaFileInfo& entry) const {
+    return IsMediaDeviceName(entry.deviceName, FileTitle(entry.path).size(), "_", ExtractFileExt(entry.path));
+}
+
 void TCompilerVideoList::Scan() {
     std::vector<std::string> files, videos;
     ListFolder(root_, &files, nullptr);
@@ -26,7 +30,7 @@ void TCompilerVideoList::Scan() {
 }
 
 std::string TCompilerVideoList::DeviceName(const std::string& fullPath) {
-    const TMediaFileInfo* entry = AddIfExists(fullPath);
+    const TMediaFileInfo* entry = AddNamed(fullPath);
     return entry ? entry->deviceName : std::string();
 }
 

@@ -22,12 +22,14 @@ public:
     // The device name (with its extension) of a file (full stored path), adding it when it is new; empty
     // when the file does not exist.
     std::string DeviceName(const std::string& fullPath);
-    // Copies every video to targetFolder + "\" + device name through the smart folder, then saves the
-    // smart folder's manifest. Returns the sources that had vanished.
+    // Copies every video of the video folder or named by DeviceName to targetFolder + "\" + device name
+    // through the smart folder, then saves the smart folder's manifest. Returns the sources that had
+    // vanished.
     std::vector<std::string> CopyAll(TSmartDir& smartDir, const std::string& targetFolder);
 
 protected:
     std::string NewDeviceName(const TMediaFileInfo& entry) override;
+    bool IsGeneratedName(const TMediaFileInfo& entry) const override;
 };
 
 }  // namespace tablo

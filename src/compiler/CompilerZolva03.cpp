@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 // ---- The driver's hand-over ----
 
 void TCompiler::CompileSecondTarget() {
+    CheckNumberedFolders();
     // The single-file controller keeps no schedule: its data.nfo always says "no calendar".
     auto writeStamp = [this] {
         TCalendar* const calendar = calendar_;
@@ -203,14 +204,16 @@ std::string TCompilerZolva03::CompileRoute(const std::string& groupFolder, const
     TRoute route;
     if (route.Load(NativePath(routePath), nullptr, ctx_.reporter) != TRouteLoad::Ok)
         throw TError("Не удалось открыть маршрут " + Cp1251ToUtf8(routePath));
-    SetStep("Компиляция маршрута", route.TotalStopCount(), 0);
-    const std::string record =
-        ctx_.profile.UseSofits == 2
-            ? ZolvaRouteRecord(position, route.Number(), route.Name(), SofitColorCode(route.Color1()),
-                               SofitColorCode(route.Color0()))
-            : ZolvaRouteRecord(position, route.Number(), route.Name(), route.Color0(), route.Color1());
-    smart_.WriteText(JoinPath(groupFolder, ZeroPadded(position, 3) + ".dat"), RouteFile(route));
-    return record;
+    return place_.InRoute(routePath, [&] {
+        SetStep("Компиляция маршрута", route.TotalStopCount(), 0);
+        const std::string record =
+            ctx_.profile.UseSofits == 2
+                ? ZolvaRouteRecord(position, route.Number(), route.Name(), SofitColorCode(route.Color1()),
+                                   SofitColorCode(route.Color0()))
+                : ZolvaRouteRecord(position, route.Number(), route.Name(), route.Color0(), route.Color1());
+        smart_.WriteText(JoinPath(groupFolder, ZeroPadded(position, 3) + ".dat"), RouteFile(route));
+        return record;
+    });
 }
 
 std::string TCompilerZolva03::RouteFile(const TRoute& route) {
@@ -259,6 +262,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         const std::string d00 = ZolvaD00Line(route.Number(), endName);
 
         // The programs the boards show when the direction starts (the first stop's, used again below).
+        place_.AtStop(route, d, 0);
         TTabProgs first = stopPrograms_(passage.Stop(0), route);
         for (int b = 0; b < kBoardCount; ++b) {
             const std::string& program = first.First(b);
@@ -270,6 +274,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         bool hasPending = false, firstEvent = true;
         int counter = 0;
         for (int k = 0; k < count; ++k) {
+            place_.AtStop(route, d, k);
             ++progress_.stepPosition;
             Report();
             if (!passage.ValidIndex(k) || !passage.Stop(k).DescriptionPtr()) throw TError("Остановка не найдена в БД");
@@ -314,6 +319,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
             }
             triggers.EndOfStop(arrival);
         }
+        place_.AtDirection(d);
         triggers.Finish();
         if (hasPending) events_.Add(pending + EventLabelLine(3));
         result.endName = endName;

@@ -87,6 +87,7 @@ private:
     TScriptsTable scripts_;
     TZonesList zones_;
     TCompilerProgress progress_;
+    TCompilePlace place_;
 };
 
 }  // namespace tablo

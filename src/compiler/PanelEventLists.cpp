@@ -144,6 +144,7 @@ std::string DirectionEventList(const TRoute& route, int p, const TPanelListSourc
     std::string out = Line(0, "<eventlist ver=1.0 parsetime=1>");
     out += Line(1, "<name>" + PanelListName(route, p) + "</name>");
     out += Line(1, "<reaction>");
+    if (sources.atStop) sources.atStop(p, 0);
     TTabProgs next = programsOf(passage.Stop(0));
     for (int b = 0; b < kPanelBoards; ++b) {
         const std::string& program = next.First(b);
@@ -154,6 +155,7 @@ std::string DirectionEventList(const TRoute& route, int p, const TPanelListSourc
     out += Line(2, "<block order=seq>");
 
     for (int k = 0; k < count; ++k) {
+        if (sources.atStop) sources.atStop(p, k);
         if (sources.stepAdvance) sources.stepAdvance();
         if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
         const TBusStop& stop = passage.Stop(k);
@@ -273,15 +275,19 @@ void TCompiler::CompileEventLists() {
         ++progress_.routesDone;
         SetStep("Открытие", 100, 0);
         std::unique_ptr<TRoute> route = LoadRoute(paths[size_t(i)], false);
-        SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
-        TPanelListSources sources;
-        sources.programs = [this, &route](const TBusStop& stop) { return StopPrograms(stop, *route); };
-        sources.expandPath = [this](const std::string& stored) { return ctx_.setup.ExpandPath(stored); };
-        sources.unsafeSound = [this](const std::string& full) { AddMissingFile(full); };
-        sources.stepAdvance = [this] { StepAdvance(); };
-        std::string content;
-        for (int p = 0; p < kPassages; ++p) content += DirectionEventList(*route, p, sources);
-        smart_.WriteText(OutPath(EventListFileName(paths[size_t(i)])), content);
+        place_.InRoute(paths[size_t(i)], [&] {
+            SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+            TPanelListSources sources;
+            sources.programs = [this, &route](const TBusStop& stop) { return StopPrograms(stop, *route); };
+            sources.expandPath = [this](const std::string& stored) { return ctx_.setup.ExpandPath(stored); };
+            sources.unsafeSound = [this](const std::string& full) { AddMissingFile(full); };
+            sources.stepAdvance = [this] { StepAdvance(); };
+            sources.atStop = [this, &route](int p, int k) { place_.AtStop(*route, p, k); };
+            std::string content;
+            for (int p = 0; p < kPassages; ++p) content += DirectionEventList(*route, p, sources);
+            place_.AtDirection(-1);
+            smart_.WriteText(OutPath(EventListFileName(paths[size_t(i)])), content);
+        });
     }
     const std::string fontImage = BuildFontImage(ctx_.fonts, false);
     smart_.WriteText(OutPath(std::string(kFontsEventList)), FontsEventList(fontImage, ctx_.profile));

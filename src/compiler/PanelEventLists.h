@@ -66,6 +66,8 @@ struct TPanelListSources {
     std::function<void(const std::string&)> unsafeSound;
     // Called once per stop before its event is built.
     std::function<void()> stepAdvance;
+    // Called with the direction and the stop whose programs or event are built next (for error messages).
+    std::function<void(int p, int k)> atStop;
 };
 
 // The play lines of a playlist at a stop (current and next stop for the name-sound items).

@@ -230,6 +230,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
     if (p == 0)
         for (auto& t : boardTables_) t.clear();
     if (count == 0) return {};
+    place_.AtStop(route, p, 0);
     if (deviceType_ == 21) return CompileStopInfoDirection(route, p, routeFolder);
     const bool programFiles = deviceType_ != 22;
     const DeviceProfile& profile = ctx_.profile;
@@ -268,6 +269,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
     }
 
     for (int k = 0; k < count; ++k) {
+        place_.AtStop(route, p, k);
         StepAdvance();
         const TBusStop& stop = events.BeginStop(k);
         const TBusStopDescription& desc = stop.Description();
@@ -328,6 +330,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         events.EndStop(stop);
     }
 
+    place_.AtDirection(p);
     const std::string record = events.Finish();
     smart_.WriteText(JoinPath(routeFolder, pText + ".di3"), FramedBlock(di3));
     if (profile.UseSpCity) smart_.WriteText(JoinPath(routeFolder, pText + ".cit"), FramedBlock(route.SpCity + pText));
@@ -381,10 +384,12 @@ void TCompiler::CompileSingleFolderDirection(TRoute& route, int p) {
     const int count = passage.Count();
     if (count == 0) return;
     std::array<std::string, kBoardCount> current;
+    place_.AtStop(route, p, 0);
     TTabProgs first = StopPrograms(passage.Stop(0), route);  // used again for the first stop below
     for (int b = 0; b < kBoardCount; ++b)
         current[size_t(b)] = first.First(b);
     for (int k = 0; k < count; ++k) {
+        place_.AtStop(route, p, k);
         StepAdvance();
         if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
         const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(passage.Stop(k), route);

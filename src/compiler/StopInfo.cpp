@@ -98,6 +98,7 @@ std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std:
     info.endName = events.EndName();
 
     for (int k = 0; k < count; ++k) {
+        place_.AtStop(route, p, k);
         StepAdvance();
         const TBusStop& stop = events.BeginStop(k);
         const TBusStopDescription& desc = stop.Description();
@@ -131,6 +132,7 @@ std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std:
         }
         events.EndStop(stop);
     }
+    place_.AtDirection(p);
     return events.Finish();
 }
 

@@ -82,6 +82,7 @@ void DeviceProfile::Load(const std::filesystem::path& iniPath, const std::filesy
     std::error_code ec;
     if (!iniPath.empty() && std::filesystem::is_regular_file(iniPath, ec)) {
         const TIniFile ini(iniPath);
+        File = iniPath;
         TProfileReader r(ini);
         if (ini.ReadInteger("Version", "Version", 1) == 2) {
             SoundCond = r.Bool("Settings", "SoundCond", SoundCond);

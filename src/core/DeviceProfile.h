@@ -66,6 +66,7 @@ public:
     TColor GridNoCoordBackColor{0xFF, 0xFF, 0x80};
     TColor GridNoCoordTextColor{0x80, 0, 0};
     std::string IntegralAddText;  // raw bytes of integral.add
+    std::filesystem::path File;   // the profile file read; empty when none was (the built-in values)
 };
 
 }  // namespace tablo

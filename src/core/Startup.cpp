@@ -39,7 +39,7 @@ void TStartup::OpenStops() {
     } catch (const TError& e) {
         reporter_.Error(e.what());
     }
-    if (!readOnly_) stops_->MergeFile(JoinPath(setup_->WorkDir, "Merge.db"));
+    if (!readOnly_) stopsMerge_ = stops_->MergeFile(JoinPath(setup_->WorkDir, "Merge.db"));
 }
 
 // The font library from the program folder's Fonts folder; fonts.txt lists it for the user.

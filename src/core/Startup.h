@@ -43,6 +43,9 @@ public:
     // The stop database of the work folder (BusStops.db) with a pending Merge.db applied.
     TBusStopsDB& Stops() { return *stops_; }
     const TBusStopsDB& Stops() const { return *stops_; }
+    // How the merge of a pending Merge.db went (reported already; NoFile for a read-only start). Start-up
+    // goes on after a failed merge, as the editor does; a command that runs start-up fails on it.
+    TBusStopsDB::TMergeResult StopsMerge() const { return stopsMerge_; }
     // The effects' frame-delay table, read from effects.ini of the program folder.
     TEffectSpeeds& EffectSpeeds() { return effectSpeeds_; }
     const TEffectSpeeds& EffectSpeeds() const { return effectSpeeds_; }
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<TSetup> setup_;
     TMessageDB messages_;
     std::unique_ptr<TBusStopsDB> stops_;
+    TBusStopsDB::TMergeResult stopsMerge_ = TBusStopsDB::TMergeResult::NoFile;
     TEffectSpeeds effectSpeeds_;
     TFontsLib fonts_;
     TReporter& reporter_;

@@ -97,6 +97,31 @@ TBusStopDescriptionPtr ReadOld(const TXmlNode& e) {
     return d;
 }
 
+// One line per point whose stop or approach zone the compiler cannot write (ZoneFits); at most
+// kMaxZoneLines lines, then how many more there are.
+constexpr int kMaxZoneLines = 10;
+
+std::string UnusableZones(const std::vector<TBusStopDescriptionPtr>& list) {
+    std::string lines;
+    int count = 0;
+    for (const auto& d : list) {
+        for (int i = 0; i < kCoordCount; ++i) {
+            const TBusStopCoord& p = d->Coords.At(i);
+            if (!p.IsSet()) continue;
+            for (const auto& [radius, what] : {std::pair{p.size, "радиус зоны остановки"},
+                                               std::pair{p.extraSize, "радиус зоны приближения"}}) {
+                if (ZoneFits(radius, p.longitude, p.latitude)) continue;
+                if (++count > kMaxZoneLines) continue;
+                lines += "\nОстановка \"" + Cp1251ToUtf8(d->Name.Get(0)) + "\", пункт №" + std::to_string(i + 1) +
+                         ": " + what + " " + std::to_string(radius) + " м (долгота " + FormatCoord(p.longitude) +
+                         ", широта " + FormatCoord(p.latitude) + ")";
+            }
+        }
+    }
+    if (count > kMaxZoneLines) lines += "\n… и ещё " + std::to_string(count - kMaxZoneLines);
+    return lines;
+}
+
 bool SameNameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
 
 TXmlNode ChildNoCase(const TXmlNode& parent, std::string_view name) {
@@ -171,6 +196,9 @@ TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
             if (firstProblem.empty()) firstProblem = ex.what();
         }
     }
+    if (const std::string zones = UnusableZones(list_); !zones.empty())
+        reporter_.Warning("Зоны пунктов остановок, которые нельзя записать для контроллера (маршруты с ними "
+                          "не скомпилируются):" + FileLine(file) + zones);
     if (rejected > 0) {
         reporter_.Error(kDamagedText + FileLine(file) + "\nПропущено остановок: " + std::to_string(rejected) +
                         " (" + firstProblem + ")");

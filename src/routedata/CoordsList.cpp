@@ -27,12 +27,14 @@ double WrapLongitude(double lon) {
     return lon;
 }
 
+// Whether an angle of a zone can be stored in a zone record: finite, within ±180° (which also keeps its
+// scaled value inside a signed 32-bit integer).
+bool AngleFits(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) <= 180; }
+
 // Angle in 1/65536 arc-minute, big-endian, rounded to the nearest (ties to even).
-void PutAngle(TZoneRecord& rec, size_t offset, double degrees, double limit) {
+void PutAngle(TZoneRecord& rec, size_t offset, double degrees) {
+    if (!AngleFits(degrees)) throw TError(kWrongCoordinates);
     const double scaled = std::nearbyint(degrees * 60.0 * 65536.0);
-    if (!std::isfinite(degrees) || std::fabs(degrees) > limit ||
-        scaled > std::numeric_limits<int32_t>::max() || scaled < std::numeric_limits<int32_t>::min())
-        throw TError(kWrongCoordinates);
     const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(scaled));
     rec[offset] = static_cast<uint8_t>(v >> 24);
     rec[offset + 1] = static_cast<uint8_t>(v >> 16);
@@ -67,19 +69,31 @@ std::string PlaceholderZoneText(int level) {
 
 // ---- TCoordZone ----
 
-TCoordZone::TCoordZone(double radius, double longitude, double latitude, int azimuth_) : azimuth(azimuth_) {
+TCoordZone TCoordZone::Box(double radius, double longitude, double latitude) {
+    TCoordZone z;
     const double dLat = radius / kMetresPerDegreeLat;
-    latMin = latitude - dLat;
-    latMax = latitude + dLat;
+    z.latMin = latitude - dLat;
+    z.latMax = latitude + dLat;
     const double dLon = radius / MetresPerDegreeLon(latitude);
-    lonMin = WrapLongitude(longitude - dLon);
-    lonMax = WrapLongitude(longitude + dLon);
-    // One wrap brings any box of a sensible radius back into range; a box wider than a whole turn (a
-    // huge radius, or a point next to a pole) has no meaningful zone.
-    if (!std::isfinite(lonMin) || !std::isfinite(lonMax) || std::fabs(lonMin) > 180 || std::fabs(lonMax) > 180 ||
-        !std::isfinite(latMin) || !std::isfinite(latMax))
-        throw TError(kWrongCoordinates);
+    z.lonMin = WrapLongitude(longitude - dLon);
+    z.lonMax = WrapLongitude(longitude + dLon);
+    return z;
+}
+
+// One wrap brings any box of a sensible radius back into range; a box wider than a whole turn (a huge
+// radius, or a point next to a pole) has no meaningful zone.
+bool TCoordZone::LongitudesFit() const { return AngleFits(lonMin) && AngleFits(lonMax); }
+
+TCoordZone::TCoordZone(double radius, double longitude, double latitude, int azimuth_)
+    : TCoordZone(Box(radius, longitude, latitude)) {
+    azimuth = azimuth_;
+    if (!LongitudesFit() || !std::isfinite(latMin) || !std::isfinite(latMax)) throw TError(kWrongCoordinates);
     wraps = lonMin * lonMax < 0;
+}
+
+bool ZoneFits(double radius, double longitude, double latitude) {
+    const TCoordZone z = TCoordZone::Box(radius, longitude, latitude);
+    return z.LongitudesFit() && AngleFits(z.latMin) && AngleFits(z.latMax);
 }
 
 TZoneRecord TCoordZone::Record(bool useAzimuth) const {
@@ -89,10 +103,10 @@ TZoneRecord TCoordZone::Record(bool useAzimuth) const {
     rec[0] = flags;
     // Latitudes are not clamped (a box may reach a little past a pole); longitudes must have come back
     // into range with their one wrap.
-    PutAngle(rec, 1, latMin, 180);
-    PutAngle(rec, 5, latMax, 180);
-    PutAngle(rec, 9, lonMin, 180);
-    PutAngle(rec, 13, lonMax, 180);
+    PutAngle(rec, 1, latMin);
+    PutAngle(rec, 5, latMax);
+    PutAngle(rec, 9, lonMin);
+    PutAngle(rec, 13, lonMax);
     return rec;
 }
 

@@ -46,7 +46,17 @@ struct TCoordZone {
     TZoneRecord Record(bool useAzimuth) const;
     // Closed rectangle "lon,lat,0,…" with six decimals.
     std::string KmlPolygon() const;
+
+    // The box's four angles without any check (wraps and azimuth left 0).
+    static TCoordZone Box(double radius, double longitude, double latitude);
+    // Whether both longitudes came back within ±180° with their one wrap.
+    bool LongitudesFit() const;
 };
+
+// Whether the zone of radius metres around a point can be made and written as a zone record: the rule
+// by which TCoordZone and Record raise "TBusStopCoord - wrong coordinates" (its longitudes within ±180°
+// after one wrap, its latitudes within ±180°). The stop database's load reports the points that break it.
+bool ZoneFits(double radius, double longitude, double latitude);
 
 class TBusStopCoord {
 public:

@@ -55,21 +55,45 @@ std::string Base36Increment(std::string_view text) {
     return "1" + out;
 }
 
+namespace {
+
+// One byte of a device file name (see DeviceFileName).
+char DeviceFileChar(unsigned char c) {
+    if (c == 0xA8 || c == 0xB8) return 'E';
+    if (c < 0x23 || c == 0x2A || c == 0x2B || c == 0x2C || c == 0x2E || c == 0x2F || (c >= 0x3A && c <= 0x3F) ||
+        (c >= 0x5B && c <= 0x5D) || c == 0x7C || (c >= 0x7F && c <= 0xBF))
+        return '_';
+    if (c >= 0xC0) return kCyrillicToLatin[(c - 0xC0) & 0x1F];
+    return static_cast<char>(c);
+}
+
+bool IsBase36Digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
 std::string DeviceFileName(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
-        char m = static_cast<char>(c);
-        if (c == 0xA8 || c == 0xB8)
-            m = 'E';
-        else if (c < 0x23 || c == 0x2A || c == 0x2B || c == 0x2C || c == 0x2E || c == 0x2F ||
-                 (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5D) || c == 0x7C || (c >= 0x7F && c <= 0xBF))
-            m = '_';
-        else if (c >= 0xC0)
-            m = kCyrillicToLatin[(c - 0xC0) & 0x1F];
-        out += m;
-    }
+    for (unsigned char c : text) out += DeviceFileChar(c);
     return out;
+}
+
+bool IsDeviceFileChar(char c) {
+    // The characters the transliteration gives are the printable ASCII ones it leaves as they are.
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x23 && u <= 0x7E && DeviceFileChar(u) == c;
+}
+
+bool IsMediaDeviceName(std::string_view name, size_t titleLength, std::string_view separator,
+                       std::string_view extension) {
+    constexpr size_t kDigits = 4;
+    if (name.size() != titleLength + separator.size() + kDigits + extension.size()) return false;
+    for (size_t i = 0; i < titleLength; ++i)
+        if (!IsDeviceFileChar(name[i])) return false;
+    if (name.substr(titleLength, separator.size()) != separator) return false;
+    for (size_t i = titleLength + separator.size(); i < titleLength + separator.size() + kDigits; ++i)
+        if (!IsBase36Digit(name[i])) return false;
+    return name.substr(name.size() - extension.size()) == extension;
 }
 
 int LongestCommonSubstring(std::string_view a, std::string_view b) {

@@ -29,6 +29,15 @@ std::string Base36Increment(std::string_view text);
 // Transliterated device file name: Cyrillic letters to upper-case Latin, "Ё"/"ё" to "E", characters
 // that a device file system does not take to "_", everything else unchanged. Same length as text.
 std::string DeviceFileName(std::string_view text);
+// Whether c is a character that DeviceFileName gives (printable ASCII but for the characters it replaces).
+bool IsDeviceFileChar(char c);
+// Whether name has the form of the media device names that the compiler makes from DeviceFileName:
+// titleLength characters DeviceFileName gives, then separator, then four base-36 digits ("0".."9",
+// "A".."Z"), then extension, exactly. (The sound names: 4, "", "", the suffix growing into the title
+// when collisions carry it to five digits; the video names: the length of the file's title, "_" and
+// the file's own extension.)
+bool IsMediaDeviceName(std::string_view name, size_t titleLength, std::string_view separator,
+                       std::string_view extension);
 
 // Length of the longest piece of b that occurs in a, both compared upper-cased; 0 when none.
 int LongestCommonSubstring(std::string_view a, std::string_view b);

@@ -23,6 +23,24 @@ std::map<std::string, fs::file_time_type> Times(const fs::path& root) {
     return t;
 }
 
+// A Device value that no generation handles is a failure, not an empty success.
+TEST(CompileDemo, UnsupportedDeviceFailsAndWritesNothing) {
+    test::TempDir dir;
+    const fs::path program = dir / "demo", out = dir / "out";
+    test::CopyTree(test::SourceDataDir() / "demo", program);
+    fs::create_directories(out);
+    test::WriteFile(dir / "odd.ini", "[Version]\nVersion=2\n[Settings]\nDevice=9\n");
+    const auto r = RunProgram(TABLO_EXE, {"compile", (program / "WorkDir" / "Demo.prj").string(), "--out",
+                                          out.string(), "--yes", "--program-dir", program.string(), "--profile",
+                                          (dir / "odd.ini").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Device=9 из профиля " + (dir / "odd.ini").string() + " не поддерживается"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("записаны в"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
 TEST(CompileDemo, DemoProjectCompilesIntoACompleteSet) {
     test::TempDir dir;
     const fs::path program = dir / "demo", out = dir / "out";

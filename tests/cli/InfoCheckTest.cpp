@@ -75,6 +75,23 @@ TEST_F(DemoFolder, ProfileOptionReplacesTablo_ini) {
     EXPECT_EQ(Tablo({"info", "--profile", (dir / "missing.ini").string()}).status, 1);
 }
 
+// Start-up goes on after a pending stop set fails to merge, but info then says the start failed.
+TEST_F(DemoFolder, InfoFailsAfterAFailedMerge) {
+    const std::filesystem::path merge = program / "WorkDir" / "Merge.db";
+    test::WriteFile(merge, "<BusStopsDB version=\"2\"><BusStopDesc id=\"1\"/></BusStopsDB>");
+    for (const char* json : {"", "--json"}) {
+        std::vector<std::string> args = {"info"};
+        if (*json) args.push_back(json);
+        const auto r = Tablo(args);
+        EXPECT_EQ(r.status, 1) << json;
+        EXPECT_NE(r.err.find("Merge.db не добавлены"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("WorkDir"), std::string::npos) << r.out;  // what start-up found is still shown
+    }
+    EXPECT_TRUE(std::filesystem::exists(merge));
+    std::filesystem::remove(merge);
+    EXPECT_EQ(Tablo({"info"}).status, 0);
+}
+
 TEST_F(DemoFolder, CheckSaysOkOrTheProblemAndWritesNothing) {
     test::WriteFile(dir / "bad" / "Setup.cfg", "<Setup><Calendar Skip=\"x\"/></Setup>");
     test::WriteFile(dir / "good" / "Setup.cfg", "<Setup><Calendar Skip=\"3\"/></Setup>");

@@ -115,11 +115,19 @@ TEST_F(StopsDemo, ImportKmlFailuresLeaveTheDatabase) {
 TEST_F(StopsDemo, CheckKnowsTheStopAndMessageFiles) {
     test::WriteFile(dir / "x" / "Merge.db", "<BusStopsDB version=\"2\"><BusStopDesc id=\"1\"/></BusStopsDB>");
     test::WriteFile(dir / "y" / "messages.db", "<MessagesDB><Message GUID=\"nope\"/></MessagesDB>");
+    // A zone size that the compilation would refuse fails the check already.
+    test::WriteFile(dir / "z" / "BusStops.db", R"(<BusStopsDB version="2" LastID="1"><BusStopDesc id="1">
+<Name><Lang0 value="Вокзал"/></Name><Coords><Coord0 x="37.6" y="55.7" value="a" size="2147483647"/></Coords>
+</BusStopDesc></BusStopsDB>)");
     const auto r = Tablo({"check", Work("BusStops.db").string(), Work("messages.db").string(),
-                          (dir / "x" / "Merge.db").string(), (dir / "y" / "messages.db").string()});
+                          (dir / "x" / "Merge.db").string(), (dir / "y" / "messages.db").string(),
+                          (dir / "z" / "BusStops.db").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(Work("BusStops.db").string() + ": ok"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(Work("messages.db").string() + ": ok"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Merge.db: База данных остановок повреждена"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("y/messages.db: Файл сообщений"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("z/BusStops.db: Зоны пунктов"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Остановка \"Вокзал\", пункт №1: радиус зоны остановки 2147483647 м"), std::string::npos)
+        << r.out;
 }

@@ -165,12 +165,105 @@ TEST_F(CompilerTest, TooManyGroupsForDataNfoIsAnError) {
     EXPECT_FALSE(fs::exists(prog / "out" / "001"));
 }
 
-TEST_F(CompilerTest, OtherDeviceTypesRunNoGeneration) {
-    Compile(9);
+// A Device value that no generation handles is refused before anything is written, naming the value
+// and the profile.
+TEST_F(CompilerTest, OtherDeviceTypesAreRefusedAndWriteNothing) {
+    profile.UseStopScript = true;
+    profile.File = prog / "Tablo.ini";
+    for (uint8_t device : {1, 9, 255}) {
+        try {
+            Compile(device);
+            ADD_FAILURE() << "no error for " << int(device);
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()), "Тип контроллера Device=" + std::to_string(device) + " из профиля " +
+                                                 (prog / "Tablo.ini").string() +
+                                                 " не поддерживается (поддерживаются 0, 2, 3, 7, 20, 21, 22); "
+                                                 "файлы для флэш-диска не записаны");
+        }
+    }
     EXPECT_TRUE(fs::is_empty(prog / "out"));
     Compile(0);  // the single-folder set: images at the root
     EXPECT_TRUE(fs::exists(prog / "out" / "Fonts.dat"));
     EXPECT_TRUE(fs::exists(prog / "out" / "Brigh.dat"));
+}
+
+// Group folders are numbered 001..999 and route folders (or files) of a group 000..999: a project
+// that needs more is refused before anything is written.
+TEST_F(CompilerTest, MoreGroupsOrRoutesThanThreeDigitsCanNumberAreErrors) {
+    const struct {
+        int groups, routes;
+        uint8_t device;
+        const char* error;
+    } cases[] = {{1000, 0, 2, "В проекте слишком много групп (1000 > 999)"},
+                 {1000, 0, 3, "В проекте слишком много групп (1000 > 999)"},
+                 {2, 1001, 21, "В группе 2 «g1» слишком много маршрутов (1001 > 1000)"},
+                 {2, 1001, 3, "В группе 2 «g1» слишком много маршрутов (1001 > 1000)"},
+                 {1, 1000, 2, "Не удалось открыть маршрут"}};  // the count passes; the missing route fails
+    for (const auto& c : cases) {
+        TProject many;
+        for (int g = 0; g < c.groups; ++g) {
+            TProjectGroup& group = many.AddGroup("g" + std::to_string(g));
+            if (g == c.groups - 1)
+                for (int r = 0; r < c.routes; ++r)
+                    group.AddItem(std::make_unique<TProjectItem>(
+                        JoinPath(setup.WorkDir, "r" + std::to_string(r) + ".bus"), std::to_string(r), ""));
+        }
+        TCompiler compiler({profile, setup, nullptr, nullptr, *fonts, reporter, encoder}, many, out, smart);
+        try {
+            compiler.Compile(c.device);
+            ADD_FAILURE() << "no error: " << c.error;
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.error), 0u) << e.what();
+        }
+        if (c.routes != 1000) {
+            EXPECT_TRUE(fs::is_empty(prog / "out")) << c.error;
+        }
+        fs::remove_all(prog / "out");
+        fs::create_directories(prog / "out");
+    }
+}
+
+// An error met while a route is compiled names the route file, the direction and the stop, then says
+// what it is.
+TEST_F(CompilerTest, RouteErrorsNameTheRouteFileAndTheStop) {
+    const fs::path file = prog / "WorkDir" / "r.bus";
+    const std::string where = "Маршрут " + file.string() + ", направление 0, ";
+    const std::string zone = "TBusStopCoord - wrong coordinates";
+    const std::string script = "Маршрут 5: программы табло не построены, нет кодировщика программ табло";
+    const struct {
+        uint8_t device;
+        bool hugeZone;  // else a board script that cannot be encoded here
+        std::string error;
+    } cases[] = {{2, true, where + "остановка 1 «B»: " + zone},     {21, true, where + "остановка 1 «B»: " + zone},
+                 {22, true, where + "остановка 1 «B»: " + zone},    {3, true, where + "остановка 1 «B»: " + zone},
+                 {0, false, where + "остановка 1 «B»: " + script},  {2, false, where + "остановка 1 «B»: " + script},
+                 {7, false, where + "остановка 0 «A»: " + script}};  // B's programs are A's leaving reaction
+    for (const auto& c : cases) {
+        TRoute route;
+        route.SetNumber("5");
+        for (const char* name : {"A", "B", "C"}) {
+            auto d = std::make_shared<TBusStopDescription>();
+            d->SetName(0, name);
+            TBusStopCoord& p = d->Point(0);
+            p.SetLongitude(37.6);
+            p.SetLatitude(55.7);
+            p.value = "a";
+            p.size = c.hugeZone && name[0] == 'B' ? 0x7FFFFFFF : 50;
+            route.Passage(0).Append(std::make_unique<TBusStop>(d));
+            route.Stop(0, route.StopCount(0) - 1).ChoosePoint(0);
+        }
+        if (!c.hugeZone) route.Stop(0, 1).Script = "<TabloScripts/>";
+        route.Save(file);
+        TProject one;
+        one.AddGroup("g").AddItem(std::make_unique<TProjectItem>(StoredPath(file), "5", ""));
+        TCompiler compiler({profile, setup, nullptr, nullptr, *fonts, reporter, encoder}, one, out, smart);
+        try {
+            compiler.Compile(c.device);
+            ADD_FAILURE() << "no error for " << int(c.device);
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error) << int(c.device);
+        }
+    }
 }
 
 TEST_F(CompilerTest, CalendarDaysAreNamedDayFirst) {

@@ -92,6 +92,62 @@ TEST_F(SoundListTest, HostileCacheNamesAreDroppedAndTheFilesNamedAfresh) {
     EXPECT_EQ(list.DeviceName(JoinPath(root, "song108.mp3")), "song7XW0.mp3");
 }
 
+// A cached name is kept only when the name generator could have made it for the entry's path.
+TEST_F(SoundListTest, CachedNamesOfAnotherFormAreDropped) {
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {{"song7XW1", true},  {"son10000", true},      {"a___#$~`", false}, {Cp("нogiSFK0"), false},
+                 {"song7XW", false},  {"song7XW10", false},    {"song7xw1", false}, {"so g7XW1", false},
+                 {"so.g7XW1", false}, {"song7XW1.mp3", false}, {"#$~`0000", true}};
+    for (const auto& c : cases) {
+        WriteFile(tmp / "Sounds.inf", Record(".\\song108.mp3", c.name));
+        TCompilerSoundList list(root, true);
+        EXPECT_EQ(Names(list), c.kept ? ".\\song108.mp3=" + c.name + ";" : "") << Cp1251ToUtf8(c.name);
+    }
+}
+
+TEST(VideoList, CachedNamesOfAnotherFormAreDropped) {
+    TempDir tmp;
+    WriteFile(tmp / "clip2.avi", "v");
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {{"clip2_94GP.avi", true},  {"clip2_94(gPavi", false},      {"clip2_94GP.AVI", false},
+                 {"clip_94GP.avi", false},  {Cp("клип2_94GP.avi"), false}, {"clip2-94GP.avi", false},
+                 {"cl p2_94GP.avi", false}, {"clip2_94GP0.avi", false}};
+    for (const auto& c : cases) {
+        WriteFile(tmp / "Video.nfo", Record(".\\clip2.avi", c.name));
+        TCompilerVideoList list(StoredPath(tmp.path()));
+        EXPECT_EQ(Names(list), c.kept ? ".\\clip2.avi=" + c.name + ";" : "") << Cp1251ToUtf8(c.name);
+    }
+}
+
+// Files that a cache lists from outside the work folder are copied only when a playlist names them.
+TEST(SoundListCopy, CopiesCachedFilesOnlyFromTheWorkFolderOrWhenNamed) {
+    TempDir tmp;
+    WriteFile(tmp / "work" / "in.mp3", "in");
+    WriteFile(tmp / "sys.mp3", "sys");
+    WriteFile(tmp / "sys2.mp3", "sys2");
+    const std::string root = JoinPath(StoredPath(tmp.path()), "work");
+    const std::string outside = JoinPath(StoredPath(tmp.path()), "sys.mp3");
+    WriteFile(tmp / "work" / "Sounds.inf",
+              Record(".\\in.mp3", "in__0000") + Record(outside, "sys_0000") + Record(".\\..\\sys2.mp3", "sys20000"));
+    TempDir out;
+    const std::string sounds = StoredPath(out.path());
+    TCompilerSoundList list(root, true);
+    ASSERT_EQ(list.Files().size(), 3u);
+    TSmartDir sd;
+    EXPECT_TRUE(list.CopyAll(sd, sounds).empty());
+    EXPECT_TRUE(std::filesystem::exists(out / "in__0000.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(out / "sys_0000.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(out / "sys20000.mp3"));
+    EXPECT_EQ(list.DeviceName(outside), "sys_0000.mp3");
+    EXPECT_TRUE(list.CopyAll(sd, sounds).empty());
+    EXPECT_EQ(ReadFile(out / "sys_0000.mp3"), "sys");
+    EXPECT_FALSE(std::filesystem::exists(out / "sys20000.mp3"));
+}
+
 TEST_F(SoundListTest, FileOutsideTheWorkFolderKeepsItsFullPath) {
     TempDir other;
     WriteFile(other / "out.mp3", "x");

@@ -7,6 +7,7 @@
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
+#include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
@@ -240,6 +241,42 @@ TEST(BusStopsDB, DamagedFiles) {
         EXPECT_NE(r.entries[0].text.find("BusStops.db"), std::string::npos) << c.what;
         EXPECT_EQ(ReadFile(file), text) << c.what;  // loading never writes
     }
+}
+
+// Zone values that the compiler cannot write are reported on load with the file, the stop and the
+// value; the stops load as they are.
+TEST(BusStopsDB, LoadReportsZonesTheCompilerCannotWrite) {
+    TempDir dir;
+    WriteFile(dir / "BusStops.db", R"(<BusStopsDB version="2" LastID="2">
+<BusStopDesc id="1"><Name><Lang0 value="Вокзал"/></Name><Coords>
+  <Coord0 x="37.61" y="55.75" value="a" size="50" extraSize="2147483647"/>
+  <Coord1 x="37.62" y="55.76" value="b" size="60" extraSize="100"/>
+</Coords></BusStopDesc>
+<BusStopDesc id="2"><Name><Lang0 value="Полюс"/></Name><Coords>
+  <Coord0 x="10" y="89.99999" value="c" size="50"/>
+  <Coord1 x="-1000" y="-1000" size="2147483647"/>
+</Coords></BusStopDesc>
+</BusStopsDB>)");
+    TCollectingReporter r;
+    TBusStopsDB db(r);
+    EXPECT_EQ(db.Load(S(dir / "BusStops.db")), TBusStopsDB::TLoadState::Complete);
+    EXPECT_EQ(db.Get(0)->Point(0).extraSize, 2147483647);  // "Вокзал", as it was read
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.entries[0].kind, TBoxKind::Warning);
+    const std::string& text = r.entries[0].text;
+    EXPECT_NE(text.find("Файл: " + PathForMessage(dir / "BusStops.db")), std::string::npos) << text;
+    EXPECT_NE(text.find("\nОстановка \"Вокзал\", пункт №1: радиус зоны приближения 2147483647 м (долгота 37.61, "
+                        "широта 55.75)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nОстановка \"Полюс\", пункт №1: радиус зоны остановки 50 м"), std::string::npos) << text;
+    EXPECT_EQ(text.find("пункт №2"), std::string::npos) << text;
+
+    TCollectingReporter quiet;
+    TBusStopsDB good(quiet);
+    WriteFile(dir / "good.db", Replace(Replace(ReadFile(dir / "BusStops.db"), "2147483647", "0"), "89.99999", "60"));
+    EXPECT_EQ(good.Load(S(dir / "good.db")), TBusStopsDB::TLoadState::Complete);
+    EXPECT_TRUE(quiet.entries.empty());
 }
 
 TEST(BusStopsDB, AddFromSoundFile) {

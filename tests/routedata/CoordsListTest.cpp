@@ -70,6 +70,27 @@ TEST(CoordZone, UnsetPointsAndImpossibleZones) {
     EXPECT_NO_THROW(Point(179, 89.99, 1000).ZoneRecord(false, false));  // 51° wide: one wrap suffices
 }
 
+// The rule the stop database checks on load is the one the zone record applies.
+TEST(CoordZone, ZoneFitsExactlyWhenTheRecordCanBeWritten) {
+    const struct {
+        double lon, lat;
+        int radius;
+        bool fits;
+    } cases[] = {{37.6, 55.75, 50, true},          {37.6, 55.75, 0x7FFFFFFF, false}, {179, 89.9999, 1000, false},
+                 {179, 89.99, 1000, true},         {0, 0, 19000000, true},           {0, 10, 19000000, false},
+                 {-179.9, -55, 0x7FFFFFFF, false}, {10, 20, 0, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZoneFits(c.radius, c.lon, c.lat), c.fits) << c.lon << " " << c.lat << " " << c.radius;
+        bool written = true;
+        try {
+            Point(c.lon, c.lat, c.radius).ZoneRecord(false, false);
+        } catch (const TError&) {
+            written = false;
+        }
+        EXPECT_EQ(written, c.fits) << c.lon << " " << c.lat << " " << c.radius;
+    }
+}
+
 TEST(Coord, SettersAndConstruction) {
     TBusStopCoord p;
     p.SetLongitude(180);
