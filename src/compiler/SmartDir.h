@@ -37,6 +37,9 @@ public:
     // saved) and the folder's manifest is loaded. A damaged manifest is read as far as it goes.
     void SwitchTo(const std::string& folder);
     const std::string& Folder() const { return folder_; }
+    // Drops the entries and the listing (unsaved) when the current folder is folder or lies inside it,
+    // because that folder was replaced on the disk; the next switch loads the new one.
+    void Forget(const std::string& folder);
 
     // Writes bytes as the file's whole content unless the entry shows the same CRC and the file still
     // exists with the manifest's size. Empty bytes delete the file and its entry. Raises TError when the
