@@ -185,6 +185,7 @@ public:
             // then another name is taken. A file system without flock leaves the file unlocked, and
             // cleaners then leave it alone too.
             if (::flock(lockFd_, LOCK_EX) == 0 && ::fstat(fd_, &st) == 0 && st.st_nlink == 0 && attempt < 100) {
+                path_.clear();  // the name is no longer this file's
                 Discard();
                 continue;
             }
