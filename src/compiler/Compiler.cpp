@@ -70,6 +70,13 @@ std::string OutputFolderQuestion(const fs::path& dir) {
     return "Папка " + dir.string() + " содержит " + description + ". Вы уверены, что хотите использовать данную папку?";
 }
 
+void CopyCloseSound(const TSetup& setup, const std::string& soundsFolder) {
+    const std::string closeSound = JoinPath(setup.ProgramDir, "close_d.mp3");
+    if (FileExists(closeSound))
+        CopyFileIfChanged(NativePath(closeSound), NativePath(JoinPath(soundsFolder, "close_d.mp3")),
+                          TDurability::Generated);
+}
+
 std::string GroupRecord(int groupIndex, const std::string& name) {
     return Record32(ZeroPadded(groupIndex + 1, 3) + PadText(name, 16, false, ' ') + "\r");
 }
@@ -160,6 +167,13 @@ void TCompiler::MakeFolder(const std::string& storedFolder) {
     const fs::path p = NativePath(storedFolder);
     std::error_code ec;
     if (p.empty()) throw TError("Не удалось создать папку " + Cp1251ToUtf8(storedFolder));
+    // A link in the output (to a folder elsewhere) is replaced by a real folder: nothing is ever written
+    // into the link's target.
+    if (fs::is_symlink(p, ec)) {
+        smart_.Forget(storedFolder);
+        if (!fs::remove(p, ec) || ec)
+            throw TError("Не удалось удалить ссылку " + Cp1251ToUtf8(storedFolder) + (ec ? ": " + ec.message() : ""));
+    }
     fs::create_directories(p, ec);
     if (ec || !fs::is_directory(p))
         throw TError("Не удалось создать папку " + Cp1251ToUtf8(storedFolder) + (ec ? ": " + ec.message() : ""));
@@ -316,13 +330,7 @@ void TCompiler::CompileFullSet(bool boardChangesOnly) {
         CompileSlides();
     }
     // The closing sound of the service menu comes with the program.
-    const std::string closeSound = JoinPath(s.ProgramDir, "close_d.mp3");
-    if (FileExists(closeSound)) {
-        std::error_code ec;
-        fs::copy_file(NativePath(closeSound), NativePath(JoinPath(soundsDir, "close_d.mp3")),
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) throw TError("Не удалось скопировать файл close_d.mp3: " + ec.message());
-    }
+    CopyCloseSound(ctx_.setup, soundsDir);
     CompileCalendar();
 }
 

@@ -158,7 +158,8 @@ protected:
 
     // Paths under the output folder.
     std::string OutPath(const std::string& relative) const;
-    static void MakeFolder(const std::string& storedFolder);
+    // Creates a folder of the output; a link in its place is replaced by a real folder.
+    void MakeFolder(const std::string& storedFolder);
     // Loads a route file (full stored path) or raises TError naming it.
     std::unique_ptr<TRoute> LoadRoute(const std::string& path, bool withStops);
 
@@ -196,6 +197,10 @@ protected:
 // The question asked before compiling into an output folder that holds files or folders (UTF-8), or an
 // empty text when the folder is empty: "Папка … содержит файлы (n) и папки (m). Вы уверены, …".
 std::string OutputFolderQuestion(const std::filesystem::path& dir);
+
+// Copies the closing sound of the service menu, "close_d.mp3" of the program folder, into the sounds
+// folder (safely, and only when the copy there differs); nothing when the program has none.
+void CopyCloseSound(const TSetup& setup, const std::string& soundsFolder);
 
 // The 32-byte records of Groups.inf and Routes.inf.
 std::string GroupRecord(int groupIndex, const std::string& name);

@@ -201,8 +201,13 @@ void ListFolder(const std::string& folder, std::vector<std::string>* files, std:
     if (dir.empty() || !fs::is_directory(dir, ec)) return;
     // Name order by collation key, the bytes deciding between names that collate as equal.
     std::vector<std::pair<std::string, std::string>> fileNames, dirNames;
+    bool temporaries = false;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string utf = it->path().filename().string();
+        if (IsTemporaryName(utf)) {  // a safe save's temporary, no user file
+            temporaries = true;
+            continue;
+        }
         const std::string name = Utf8ToCp1251(utf);
         if (Cp1251ToUtf8(name) != utf) continue;  // no Windows-1251 form: the controller could not name it
         // The entry's type comes with the listing on most file systems; a link is followed to a file
@@ -216,6 +221,7 @@ void ListFolder(const std::string& folder, std::vector<std::string>* files, std:
             fileNames.emplace_back(CollationKey(name), name);
         }
     }
+    if (temporaries) RemoveStaleTemporaries(dir);
     std::sort(fileNames.begin(), fileNames.end());
     std::sort(dirNames.begin(), dirNames.end());
     if (files)

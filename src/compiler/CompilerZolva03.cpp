@@ -121,15 +121,23 @@ void TCompilerZolva03::Run() {
     for (int g = 0; g < project_.GroupCount(); ++g) progress_.routesTotal += project_.Group(g).Count();
     progress_.routesDone = 0;
 
+    // The whole new set is built before anything of the old one is deleted, so that a failure (a damaged
+    // route, fonts too big, a full disk) leaves the old set whole.
+    std::vector<TGroupFiles> groups;
     std::string groupRecords;
-    for (int g = 0; g < project_.GroupCount(); ++g) groupRecords += CompileGroup(g);
-
+    for (int g = 0; g < project_.GroupCount(); ++g) {
+        groups.push_back(CompileGroup(g));
+        groupRecords += groups.back().record;
+    }
     if (ctx_.encoder) ctx_.encoder->WriteUnusedFonts(NativePath(ctx_.setup.ProgramDir));
+    const std::string fontsDat = FontsDatBlock(ctx_.fonts);
+    CheckSpace(groups, groupRecords, fontsDat);
 
+    for (const TGroupFiles& group : groups) WriteGroup(group);
     const std::string zolvasys = JoinPath(output_, "ZOLVASYS");
     EmptyFolder(zolvasys);
     smart_.WriteText(JoinPath(zolvasys, "Groups.inf"), groupRecords);
-    smart_.WriteText(JoinPath(zolvasys, "Fonts.dat"), FontsDatBlock(ctx_.fonts));
+    smart_.WriteText(JoinPath(zolvasys, "Fonts.dat"), fontsDat);
     if (display) {
         smart_.SwitchTo(zolvasys);
         smart_.Pack(!p.Server);
@@ -147,22 +155,12 @@ void TCompilerZolva03::Run() {
     };
     for (const std::string& gone : sounds_->CopyAll(smart_, soundsFolder)) missingFile_(gone);
     sounds_->OnFileCopied = nullptr;
-    CopyCloseSound(soundsFolder);
+    CopyCloseSound(ctx_.setup, soundsFolder);
 
     if (display) {
         if (writeStamp_) writeStamp_();
         smart_.SaveManifest();
     }
-}
-
-// The closing sound of the service menu comes with the program.
-void TCompilerZolva03::CopyCloseSound(const std::string& soundsFolder) {
-    const std::string closeSound = JoinPath(ctx_.setup.ProgramDir, "close_d.mp3");
-    if (!FileExists(closeSound)) return;
-    std::error_code ec;
-    fs::copy_file(NativePath(closeSound), NativePath(JoinPath(soundsFolder, "close_d.mp3")),
-                  fs::copy_options::overwrite_existing, ec);
-    if (ec) throw TError("Не удалось скопировать файл close_d.mp3: " + ec.message());
 }
 
 // Empties a folder of the output, refusing when a source of the compilation (the work folder, the
@@ -180,26 +178,82 @@ void TCompilerZolva03::EmptyFolder(const std::string& storedFolder) {
     EmptyOutputFolder(NativePath(storedFolder), sources);
 }
 
-std::string TCompilerZolva03::CompileGroup(int groupIndex) {
+TCompilerZolva03::TGroupFiles TCompilerZolva03::CompileGroup(int groupIndex) {
     const TProjectGroup& group = project_.Group(groupIndex);
-    const std::string folder = JoinPath(output_, ZeroPadded(groupIndex + 1, 3));
-    EmptyFolder(folder);
+    TGroupFiles files;
+    files.folder = JoinPath(output_, ZeroPadded(groupIndex + 1, 3));
     std::string routeRecords;
     for (int i = 0; i < group.Count(); ++i) {
         ++progress_.routesDone;
         SetStep("Открытие", 100, 0);
-        routeRecords += CompileRoute(folder, group.Item(i).Path(), i);
+        std::string routeFile;
+        routeRecords += CompileRoute(group.Item(i).Path(), i, &routeFile);
+        files.files.emplace_back(ZeroPadded(i, 3) + ".dat", std::move(routeFile));
     }
-    smart_.WriteText(JoinPath(folder, "Routes.inf"), routeRecords);
-    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
-        smart_.SwitchTo(folder);
-        smart_.SaveManifest();
-    }
-    return ZolvaGroupRecord(groupIndex + 1, group.Name());
+    files.files.emplace_back("Routes.inf", std::move(routeRecords));
+    files.record = ZolvaGroupRecord(groupIndex + 1, group.Name());
+    return files;
 }
 
-std::string TCompilerZolva03::CompileRoute(const std::string& groupFolder, const std::string& routePath,
-                                           int position) {
+void TCompilerZolva03::WriteGroup(const TGroupFiles& group) {
+    EmptyFolder(group.folder);
+    for (const auto& [name, bytes] : group.files) smart_.WriteText(JoinPath(group.folder, name), bytes);
+    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
+        smart_.SwitchTo(group.folder);
+        smart_.SaveManifest();
+    }
+}
+
+namespace {
+
+// The size of a folder's manifest that lists these names (see SmartDir.h).
+uintmax_t ManifestSize(const std::vector<std::string>& names) {
+    uintmax_t size = 0;
+    for (const std::string& name : names) size += 1 + name.size() + 8 + 4 + 4 + 1;
+    return size;
+}
+
+// The size of a file, 0 when it cannot be seen.
+uintmax_t SizeOf(const fs::path& file) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+void TCompilerZolva03::CheckSpace(const std::vector<TGroupFiles>& groups, const std::string& groupRecords,
+                                  const std::string& fontsDat) {
+    const bool display = ctx_.profile.UseDisplay || ctx_.profile.Server;
+    std::vector<TOutputStep> steps;
+    for (const TGroupFiles& group : groups) {
+        TOutputStep& step = steps.emplace_back(TOutputStep{NativePath(group.folder), {}});
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : group.files) {
+            step.files.push_back(bytes.size());
+            names.push_back(name);
+        }
+        if (display) step.files.push_back(ManifestSize(names));
+    }
+    steps.push_back({NativePath(JoinPath(output_, "ZOLVASYS")), {groupRecords.size(), fontsDat.size()}});
+    if (display) {
+        // The archive, at most twice its files (codes of up to 16 bits per byte) and its records, is
+        // written beside the old one; so are data.nfo and the output folder's manifest.
+        const uintmax_t archive = 8 + 2 * (5 + 10 + groupRecords.size()) + 2 * (5 + 9 + fontsDat.size());
+        steps.push_back({{}, {archive, 18, ManifestSize({"ZOLVASYS.lzw", "data.nfo"})}});
+    }
+    TOutputStep& sounds = steps.emplace_back(TOutputStep{NativePath(JoinPath(output_, "Sounds")), {}});
+    std::vector<std::string> names;
+    for (const TSoundFileInfo& f : sounds_->Files()) {
+        sounds.files.push_back(SizeOf(NativePath(sounds_->ResolvePath(f.path))));
+        names.push_back(f.deviceName + ".mp3");
+    }
+    sounds.files.push_back(SizeOf(NativePath(JoinPath(ctx_.setup.ProgramDir, "close_d.mp3"))));
+    sounds.files.push_back(ManifestSize(names));
+    CheckOutputSpace(NativePath(output_), steps, DiskSpace);
+}
+
+std::string TCompilerZolva03::CompileRoute(const std::string& routePath, int position, std::string* routeFile) {
     // Stop names and points as the route file itself stores them.
     TRoute route;
     if (route.Load(NativePath(routePath), nullptr, ctx_.reporter) != TRouteLoad::Ok)
@@ -211,7 +265,7 @@ std::string TCompilerZolva03::CompileRoute(const std::string& groupFolder, const
                 ? ZolvaRouteRecord(position, route.Number(), route.Name(), SofitColorCode(route.Color1()),
                                    SofitColorCode(route.Color0()))
                 : ZolvaRouteRecord(position, route.Number(), route.Name(), route.Color0(), route.Color1());
-        smart_.WriteText(JoinPath(groupFolder, ZeroPadded(position, 3) + ".dat"), RouteFile(route));
+        *routeFile = RouteFile(route);
         return record;
     });
 }

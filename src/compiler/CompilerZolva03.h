@@ -4,7 +4,9 @@
 // the three compiled tables; the group folders get their own 32-byte Routes.inf records, ZOLVASYS its
 // Groups.inf and Fonts.dat, Sounds the used sounds under their device names. Unlike the full set it
 // empties every folder it writes (ZOLVASYS, Sounds, the group folders) before writing it, after checking
-// that no source of the compilation lies inside it.
+// that no source of the compilation lies inside it. The whole new set is built in memory first and
+// checked against the room on the disk, so that neither a failed route nor a full disk leaves the flash
+// disk without its old set.
 //
 // An event text is the command lines of every board that has a current program ("T" + board + index
 // zero-padded to 4 + "\r"), the sound lines ("P" + device name + "\r"), and the display lines of the
@@ -22,6 +24,7 @@
 #include "compiler/Compiler.h"
 #include "compiler/ScriptData.h"
 #include "compiler/ZolvaLayout.h"
+#include "compiler/ZolvaOutputFolder.h"
 
 namespace tablo {
 
@@ -54,7 +57,9 @@ public:
     std::function<void(const TCompilerZolva03&)> OnProgress;
     const TCompilerProgress& Progress() const { return progress_; }
 
-    // The whole compilation. Raises TError with the system's message; what was written stays.
+    // The whole compilation. Raises TError with the system's message; an error found before the first
+    // folder is emptied (a route, the fonts, too little room) leaves the output as it was, a later one
+    // keeps what was written.
     void Run();
 
     // The built tables of direction d of a loaded route (empty tables and name for a direction without
@@ -64,14 +69,25 @@ public:
     std::string RouteFile(const TRoute& route);
     // Makes the sound list on the work folder (scanned when the profile has a display or a server).
     void PrepareSounds();
+    // How the room left on the output's disk is learnt (the disk is asked unless replaced).
+    TDiskSpaceProbe DiskSpace = DiskSpaceOf;
 
 private:
-    std::string CompileGroup(int groupIndex);
-    std::string CompileRoute(const std::string& groupFolder, const std::string& routePath, int position);
+    // A group folder's new content, built before any old file is deleted.
+    struct TGroupFiles {
+        std::string folder;                                       // stored form
+        std::vector<std::pair<std::string, std::string>> files;  // name, bytes (Routes.inf last)
+        std::string record;                                       // its Groups.inf record
+    };
+    TGroupFiles CompileGroup(int groupIndex);
+    void WriteGroup(const TGroupFiles& group);
+    // Raises the full-disk error when the new set does not fit where the old one is.
+    void CheckSpace(const std::vector<TGroupFiles>& groups, const std::string& groupRecords,
+                    const std::string& fontsDat);
+    std::string CompileRoute(const std::string& routePath, int position, std::string* routeFile);
     std::string SoundLines(const TPlayList& list, const TBusStopDescription* current,
                            const TBusStopDescription* next);
     void EmptyFolder(const std::string& storedFolder);
-    void CopyCloseSound(const std::string& soundsFolder);
     void Report();
     void SetStep(const std::string& text, int max, int position = 0);
 

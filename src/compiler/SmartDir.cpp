@@ -27,10 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kManifestName = ".nfo";
 
-// One look-up for the type and the size.
+// One look-up for the type and the size. A link is no regular file of the output: it is replaced when
+// its name is written, never written through.
 bool RegularFile(const fs::path& p, uintmax_t* size = nullptr) {
     struct stat st {};
-    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (p.empty() || ::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (size) *size = uintmax_t(st.st_size);
     return true;
 }
@@ -91,6 +92,20 @@ void TSmartDir::SwitchTo(const std::string& folder) {
 
 TSmartDir::~TSmartDir() { CloseListedFolder(); }
 
+void TSmartDir::Forget(const std::string& folder) {
+    if (!hasFolder_) return;
+    const bool inside = folder_.size() > folder.size() && folder_.compare(0, folder.size(), folder) == 0 &&
+                        (folder_[folder.size()] == '\\' || folder_[folder.size()] == '/');
+    if (folder_ != folder && !inside) return;
+    hasFolder_ = false;
+    folder_.clear();
+    entries_.clear();
+    nativeFolder_.clear();
+    listed_ = false;
+    onDisk_.clear();
+    CloseListedFolder();
+}
+
 void TSmartDir::CloseListedFolder() {
     if (listedFd_ >= 0) ::close(listedFd_);
     listedFd_ = -1;
@@ -117,11 +132,16 @@ bool TSmartDir::FreshListing() {
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view entry = d->d_name;
         if (entry == "." || entry == "..") continue;
-        // The type comes with the listing on most file systems; a link is followed.
+        // Temporaries of the safe save are no files of the folder; the stale ones go now.
+        if (IsTemporaryName(entry)) {
+            RemoveStaleTemporary(::dirfd(dir), d->d_name);
+            continue;
+        }
+        // The type comes with the listing on most file systems; a link is not followed.
         bool regular = d->d_type == DT_REG;
-        if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+        if (d->d_type == DT_UNKNOWN) {
             struct stat st {};
-            regular = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            regular = ::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
         }
         onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), TOnDisk{std::string(entry), regular});
     }
@@ -147,8 +167,9 @@ std::string TSmartDir::ExistingFileText(const std::string& name, uintmax_t* size
     if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr) {
         // Looked up within the listed folder: no walk along the whole path.
         struct stat st {};
-        const bool found = listedFd_ >= 0 ? ::fstatat(listedFd_, listed->name.c_str(), &st, 0) == 0
-                                          : ::stat((nativePrefix_ + listed->name).c_str(), &st) == 0;
+        const bool found = listedFd_ >= 0
+                               ? ::fstatat(listedFd_, listed->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                               : ::lstat((nativePrefix_ + listed->name).c_str(), &st) == 0;
         if (found && S_ISREG(st.st_mode)) {
             if (size) *size = uintmax_t(st.st_size);
             return nativePrefix_ + listed->name;
@@ -276,12 +297,13 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         // Most files to delete are not there: a fresh listing says so without a look-up per file.
         fs::path native;
         if (FreshListing()) {
-            const TOnDisk* listed = Listed(name);
-            if (listed && listed->regular) native = nativeFolder_ / listed->name;
+            if (const TOnDisk* listed = Listed(name)) native = nativeFolder_ / listed->name;
         } else {
-            native = ExistingFile(name);
+            native = NativeFile(name);
         }
+        // A file or a link is removed (the link itself); a folder of that name is left alone.
         std::error_code ec;
+        if (!native.empty() && fs::is_directory(fs::symlink_status(native, ec))) native.clear();
         if (!native.empty() && fs::remove(native, ec)) NoteChange(name, native, false);
         if (ec) throw TError("Не удалось удалить файл " + Msg(path) + ": " + ec.message());
         Remove(name);
@@ -291,7 +313,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     // manifest (the packed ones): the name the listing holds is tried first, then the one a fresh
     // listing gives.
     fs::path tried;
-    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr) {
+    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr; listed && listed->regular) {
         tried = nativeFolder_ / listed->name;
         if (FileHolds(tried, bytes)) {
             hold();
@@ -300,7 +322,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     }
     const fs::path native = NativeFile(name);
     if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
-    if (native != tried && FileHolds(native, bytes)) {
+    if (native != tried && RegularFile(native) && FileHolds(native, bytes)) {
         hold();
         return;
     }
@@ -329,10 +351,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     if (e.info.state == 1.0 && e.info.crc == crc && size == e.info.size) return true;
     const fs::path dst = NativeFile(name);
     if (dst.empty()) throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target));
-    std::error_code ec;
-    fs::copy_file(src.native, dst, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        throw TError("Не удалось скопировать файл " + Msg(source) + " в " + Msg(target) + ": " + ec.message());
+    CopyFileAtomic(src.native, dst, TDurability::Generated);
     NoteChange(name, dst, true);
     changed_ = true;
     ++filesWritten_;

@@ -1,8 +1,15 @@
 #include "compiler/ZolvaOutputFolder.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "platform/Error.h"
+#include "platform/FileUtil.h"
 
 namespace tablo {
 
@@ -36,7 +43,10 @@ std::string Utf8(const fs::path& p) {
 }  // namespace
 
 void EmptyOutputFolder(const fs::path& folder, const std::vector<fs::path>& sources) {
-    const fs::path target = Resolved(folder);
+    // Only the link itself goes when one stands in the folder's place: what it leads to is not emptied.
+    std::error_code linkEc;
+    const fs::path target = fs::is_symlink(folder, linkEc) ? Resolved(folder.parent_path()) / folder.filename()
+                                                           : Resolved(folder);
     for (const fs::path& source : sources) {
         if (source.empty()) continue;
         if (IsInside(Resolved(source), target))
@@ -48,6 +58,47 @@ void EmptyOutputFolder(const fs::path& folder, const std::vector<fs::path>& sour
     if (ec) throw TError("Не удалось очистить папку \"" + Utf8(folder) + "\": " + ec.message());
     fs::create_directories(folder, ec);
     if (ec) throw TError("Не удалось создать папку \"" + Utf8(folder) + "\": " + ec.message());
+}
+
+TDiskSpace DiskSpaceOf(const fs::path& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0)
+        throw TError("Не удалось узнать свободное место на диске " + PathForMessage(folder) + ": " +
+                     std::strerror(errno));
+    const uintmax_t block = st.f_frsize ? st.f_frsize : st.f_bsize;
+    return {uintmax_t(st.f_bavail) * block, block ? block : 4096};
+}
+
+namespace {
+
+// The bytes that deleting everything in folder gives back to the disk.
+uintmax_t HeldBytes(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || fs::is_symlink(folder, ec) || !fs::is_directory(folder, ec)) return 0;
+    uintmax_t held = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+            held += uintmax_t(st.st_blocks) * 512;
+    }
+    return held;
+}
+
+}  // namespace
+
+void CheckOutputSpace(const fs::path& output, const std::vector<TOutputStep>& steps, const TDiskSpaceProbe& probe) {
+    const TDiskSpace disk = probe(output);
+    const uintmax_t block = std::max<uintmax_t>(disk.block, 1);
+    // Bytes taken beyond what the disk held at the start (negative: given back), and the most of it.
+    intmax_t taken = 0, most = 0;
+    for (const TOutputStep& step : steps) {
+        taken -= intmax_t(HeldBytes(step.emptied));
+        for (const uintmax_t size : step.files) taken += intmax_t((size + block - 1) / block * block);
+        most = std::max(most, taken);
+    }
+    if (uintmax_t(most) > disk.available)
+        throw TError("Недостаточно места на диске: " + PathForMessage(output) + " (нужно " + std::to_string(most) +
+                     " байт, свободно " + std::to_string(disk.available) + " байт)");
 }
 
 }  // namespace tablo

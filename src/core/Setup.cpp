@@ -371,8 +371,11 @@ void TSetup::SaveConfig(TConfigSave how) {
     if (configDamaged_ && std::filesystem::exists(path, ec)) {
         std::filesystem::path bak = path;
         bak += ".bak";
-        std::filesystem::copy_file(path, bak, std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) throw TError("Не удалось сохранить копию " + PathForMessage(bak) + ": " + ec.message());
+        try {
+            CopyFileAtomic(path, bak);
+        } catch (const TError& e) {
+            throw TError("Не удалось сохранить копию " + PathForMessage(bak) + ": " + e.what());
+        }
     }
     doc.SaveFile(path);
     configDamaged_ = false;

@@ -1,13 +1,18 @@
 #include "platform/FileUtil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/Error.h"
 
@@ -21,8 +26,8 @@ namespace {
 class TReadFile {
 public:
     // Only a regular file is read: a pipe or a device in its place could block or never end.
-    explicit TReadFile(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    explicit TReadFile(const std::filesystem::path& path, int flags = 0) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
         if (fd_ < 0) throw TError("Не удалось открыть файл " + PathForMessage(path));
         struct stat st {};
         const char* problem = nullptr;
@@ -112,39 +117,196 @@ void ReadFileBlocks(const std::filesystem::path& path, const std::function<void(
     while (const size_t n = file.Read(block.data(), block.size())) take(std::string_view(block.data(), n));
 }
 
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
-    const auto fail = [&](const std::string& what) {
-        throw TError("Не удалось записать файл " + PathForMessage(path) + ": " + what);
-    };
-    std::random_device rd;
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(rd() % 1000000);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(std::strerror(errno));
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".tablo-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryRandom = 8;
+constexpr std::string_view kTemporaryLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string TemporaryName() {
+    thread_local std::mt19937_64 random{(uint64_t(std::random_device{}()) << 32) ^ std::random_device{}() ^
+                                        uint64_t(::getpid())};
+    std::string name(kTemporaryPrefix);
+    for (size_t i = 0; i < kTemporaryRandom; ++i) name += kTemporaryLetters[random() % kTemporaryLetters.size()];
+    name += kTemporarySuffix;
+    return name;
+}
+
+// The stale temporaries of a folder are looked for before the first save into it in this process; later
+// saves cost no listing of the folder.
+void RemoveStaleTemporariesOnce(const std::filesystem::path& folder) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> done;
+    {
+        std::lock_guard lock(mutex);
+        if (!done.insert(folder.native()).second) return;
+    }
+    RemoveStaleTemporaries(folder);
+}
+
+// How a failure to write target is told: a full disk (or quota) as such, anything else after failure.
+[[noreturn]] void ThrowWriteError(const std::string& failure, const std::filesystem::path& target, int err) {
+    if (err == ENOSPC || err == EDQUOT) throw TError("Недостаточно места на диске: " + PathForMessage(target));
+    throw TError(failure + ": " + std::strerror(err));
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& failure, const std::filesystem::path& target) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const std::string err = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            fail(err);
+            ThrowWriteError(failure, target, errno);
         }
         done += size_t(n);
     }
-    const bool flushed = durability == TDurability::Generated || ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!flushed || !closed) {
-        const std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        fail(err);
+}
+
+// A new temporary file beside target, locked while it lives; renamed over target by Commit, removed
+// otherwise. Every failure raises TError: failure + the system's reason, or the full-disk message.
+class TTemporaryFile {
+public:
+    TTemporaryFile(const std::filesystem::path& target, std::string failure)
+        : target_(target), failure_(std::move(failure)) {
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        RemoveStaleTemporariesOnce(folder);
+        for (int attempt = 0;; ++attempt) {
+            path_ = folder / TemporaryName();
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd_ < 0 && errno == EEXIST && attempt < 100) continue;
+            if (fd_ < 0) Fail(errno);
+            // The lock sits on a second descriptor, so that it holds from before the first byte until
+            // after the rename although the written descriptor is closed (and its errors checked) first.
+            lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+            if (lockFd_ < 0) Fail(errno);
+            struct stat st {};
+            // A cleaner may have taken the new file for a stale one before it was locked and unlinked it:
+            // then another name is taken. A file system without flock leaves the file unlocked, and
+            // cleaners then leave it alone too.
+            if (::flock(lockFd_, LOCK_EX) == 0 && ::fstat(fd_, &st) == 0 && st.st_nlink == 0 && attempt < 100) {
+                path_.clear();  // the name is no longer this file's
+                Discard();
+                continue;
+            }
+            return;
+        }
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const std::string err = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        fail(err);
+    ~TTemporaryFile() { Discard(); }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    void Write(std::string_view bytes) { WriteAll(fd_, bytes, failure_, target_); }
+    void Commit(TDurability durability) {
+        if (durability == TDurability::Durable && ::fsync(fd_) != 0) Fail(errno);
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) Fail(errno);
+        // A link at the target is replaced by the file, never followed.
+        if (::rename(path_.c_str(), target_.c_str()) != 0) Fail(errno);
+        path_.clear();
+        Discard();
     }
+
+private:
+    [[noreturn]] void Fail(int err) {
+        Discard();
+        ThrowWriteError(failure_, target_, err);
+    }
+    void Discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!path_.empty()) ::unlink(path_.c_str());
+        path_.clear();
+        if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes last: the file is gone by now
+        lockFd_ = -1;
+    }
+
+    const std::filesystem::path& target_;
+    std::string failure_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    int lockFd_ = -1;
+};
+
+std::string WriteFailure(const std::filesystem::path& path) { return "Не удалось записать файл " + PathForMessage(path); }
+
+}  // namespace
+
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryRandom + kTemporarySuffix.size() ||
+        !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return false;
+    const std::string_view random = name.substr(kTemporaryPrefix.size(), kTemporaryRandom);
+    return random.find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+bool RemoveStaleTemporary(int dirFd, const char* name) {
+    if (!IsTemporaryName(name)) return false;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat held {}, named {};
+    // Only a regular file that nobody holds locked, and only while the name still leads to it.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        removed = ::unlinkat(dirFd, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* d = ::readdir(dir)) RemoveStaleTemporary(::dirfd(dir), d->d_name);
+    ::closedir(dir);
+}
+
+void WriteAllBytes(int fd, std::string_view bytes, const std::filesystem::path& file) {
+    WriteAll(fd, bytes, WriteFailure(file), file);
+}
+
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
+    TTemporaryFile file(path, WriteFailure(path));
+    file.Write(bytes);
+    file.Commit(durability);
+}
+
+void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
+                    TDurability durability) {
+    TReadFile from(source);
+    TTemporaryFile file(target, "Не удалось скопировать файл " + PathForMessage(source) + " в " + PathForMessage(target));
+    std::string block(64 * 1024, '\0');
+    while (const size_t n = from.Read(block.data(), block.size())) file.Write(std::string_view(block.data(), n));
+    file.Commit(durability);
+}
+
+bool CopyFileIfChanged(const std::filesystem::path& source, const std::filesystem::path& target,
+                       TDurability durability) {
+    struct stat src {}, dst {};
+    if (::stat(source.c_str(), &src) == 0 && ::lstat(target.c_str(), &dst) == 0 && S_ISREG(src.st_mode) &&
+        S_ISREG(dst.st_mode) && src.st_size == dst.st_size) {
+        // Compared block by block; the target is opened without following a link put there meanwhile.
+        try {
+            TReadFile a(source), b(target, O_NOFOLLOW);
+            std::string x(64 * 1024, '\0'), y(64 * 1024, '\0');
+            for (;;) {
+                const size_t n = a.Read(x.data(), x.size());
+                size_t m = 0;
+                while (m < n)
+                    if (const size_t k = b.Read(y.data() + m, n - m); k > 0)
+                        m += k;
+                    else
+                        break;
+                if (m != n || x.compare(0, n, y, 0, n) != 0) break;
+                if (n == 0) return false;
+            }
+        } catch (const TError&) {
+            // unreadable: copied anew
+        }
+    }
+    CopyFileAtomic(source, target, durability);
+    return true;
 }
 
 void FlushFileSystem(const std::filesystem::path& path) {

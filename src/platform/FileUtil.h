@@ -1,6 +1,7 @@
 #pragma once
-// Whole-file reading and the safe save: a temporary file in the same folder renamed over the old one,
-// so a failed save leaves the old file whole.
+// Whole-file reading, the safe save and the safe copy: a temporary file in the same folder renamed over
+// the old one, so a failed save or copy leaves the old file whole and a link at the target is replaced,
+// never written through.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +27,29 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
 // time stamp and costs no write; returns whether it wrote.
 bool WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes,
                         TDurability durability = TDurability::Durable);
+// Copies source over target the same way (temporary file beside target, renamed over it). Raises TError
+// naming the files on failure; a full disk is reported as "Недостаточно места на диске: <target>".
+void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
+                    TDurability durability = TDurability::Durable);
+// CopyFileAtomic unless target is a regular file (not a link) that already holds source's bytes;
+// returns whether it copied.
+bool CopyFileIfChanged(const std::filesystem::path& source, const std::filesystem::path& target,
+                       TDurability durability = TDurability::Durable);
+// Writes all bytes to an open file; raises TError naming file when the write fails, "Недостаточно места
+// на диске: <file>" when the disk (or the user's quota) is full.
+void WriteAllBytes(int fd, std::string_view bytes, const std::filesystem::path& file);
+
+// The temporary files of the safe save and copy are named ".tablo-" + 8 characters 0-9a-z + ".tmp",
+// whatever the target's name, so that a long name stays savable and no user file is taken for one. The
+// writer holds an exclusive flock on its temporary until it is renamed; a temporary that nobody holds
+// was left by a writer that died and is stale.
+bool IsTemporaryName(std::string_view name);
+// Removes the entry name of the open folder dirFd when it is a stale temporary; returns whether it did.
+// A temporary being written by this or another process is left alone.
+bool RemoveStaleTemporary(int dirFd, const char* name);
+// Removes every stale temporary of the folder (errors ignored).
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
+
 // Writes everything still waiting in memory for the file system that holds path (a file or folder) to
 // the disk, as the last step of writing a whole set of generated files, so that the set is on the disk
 // (a flash disk may be pulled out next) when the program says it is written. Raises TError when the

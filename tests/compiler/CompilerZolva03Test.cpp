@@ -307,6 +307,39 @@ TEST_F(ZolvaRunTest, RefusesToEmptyAFolderHoldingASource) {
     EXPECT_TRUE(fs::exists(dir / "out" / "002" / "r2.bus"));
 }
 
+// Every file under a folder with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        files[e.path().lexically_relative(folder).string()] = e.is_regular_file() ? ReadFile(e.path()) : "/";
+    return files;
+}
+
+TEST_F(ZolvaRunTest, ASetThatDoesNotFitIsFoundBeforeAnythingIsDeleted) {
+    profile.UseDisplay = true;
+    TDiskSpace space{1 << 30, 4096};
+    Generator().DiskSpace = [&](const fs::path&) { return space; };
+    Generator().Run();
+    const auto old = Tree(dir / "out");
+    ASSERT_TRUE(old.count("Sounds/" + SoundName()));
+
+    // The sound grew past the room left.
+    WriteFile(dir / "prog" / "WorkDir" / "a.mp3", std::string(100000, 's'));
+    space.available = 50000;
+    try {
+        Generator().Run();
+        FAIL() << "no error";
+    } catch (const TError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Недостаточно места на диске: " + (dir / "out").string(), 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(Tree(dir / "out"), old);
+
+    space.available = 200000;
+    Generator().Run();
+    EXPECT_EQ(ReadFile(dir / "out" / "Sounds" / SoundName()), std::string(100000, 's'));
+}
+
 TEST_F(ZolvaRunTest, NumberSectionColourAboveFiveIsAnError) {
     profile.UseSofits = 2;
     TRoute r;

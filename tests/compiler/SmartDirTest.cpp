@@ -1,7 +1,12 @@
 // The smart folder: manifest records, the skip and delete rules, hostile manifests, packing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -198,6 +203,55 @@ TEST_F(SmartDirTest, PackKeepsAnArchiveThatHoldsTheFolderAndRepacksAnyOther) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].data, "ABABAC");
     EXPECT_EQ(ReadFile(tmp / ".nfo"), Record("000.lzw", ReadFile(tmp / "000.lzw")));
+}
+
+// A link in the output named like an output file is replaced by the file, never written through; also
+// when the file it leads to holds the very bytes and the manifest says so.
+TEST_F(SmartDirTest, ALinkNamedLikeAnOutputFileIsReplacedNotWrittenThrough) {
+    WriteFile(tmp / "src" / "s.mp3", "sound");
+    WriteFile(tmp / "outside" / "other.mp3", "precious");
+    WriteFile(tmp / "outside" / "same.mp3", "sound");
+    WriteFile(tmp / "Sounds" / ".nfo", Record("NAME0000.mp3", "sound") + Record("a.txt", "sound"));
+    const std::function<void(TSmartDir&, const std::string&)> writes[] = {
+        [&](TSmartDir& sd, const std::string& name) { sd.CopyFile(JoinPath(In("src"), "s.mp3"), name); },
+        [&](TSmartDir& sd, const std::string& name) { sd.WriteText(name, "sound"); },
+    };
+    for (const char* outside : {"other.mp3", "same.mp3"}) {
+        for (const auto& write : writes) {
+            for (const char* name : {"NAME0000.mp3", "a.txt"}) {
+                const auto target = tmp / "Sounds" / name;
+                std::filesystem::remove(target);
+                std::filesystem::create_symlink(tmp / "outside" / outside, target);
+                TSmartDir sd;
+                write(sd, JoinPath(In("Sounds"), name));
+                EXPECT_FALSE(std::filesystem::is_symlink(target)) << outside << " " << name;
+                EXPECT_EQ(ReadFile(target), "sound");
+            }
+        }
+    }
+    EXPECT_EQ(ReadFile(tmp / "outside" / "other.mp3"), "precious");
+    EXPECT_EQ(ReadFile(tmp / "outside" / "same.mp3"), "sound");
+}
+
+// Temporaries of the safe save are no files of the folder: stale ones go when the folder is listed,
+// one still being written stays, and neither is packed.
+TEST_F(SmartDirTest, TemporariesAreNoFilesOfTheFolder) {
+    std::filesystem::create_directories(tmp / "000");
+    WriteFile(tmp / "000" / ".tablo-stale000.tmp", "torn");
+    WriteFile(tmp / "000" / ".tablo-held0000.tmp", "being written");
+    const int held = ::open((tmp / "000" / ".tablo-held0000.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    WriteFile(tmp / "000" / "a.txt", "A");  // a slide folder's file: registered, not written
+    TSmartDir sd;
+    sd.Register(JoinPath(In("000"), "a.txt"));
+    sd.Pack(false);
+    ::close(held);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "000" / ".tablo-stale000.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "000" / ".tablo-held0000.tmp"));
+    const auto entries = ReadArchive(ReadFile(tmp / "000.pak"), false, "000.pak");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "a.txt");
 }
 
 }  // namespace

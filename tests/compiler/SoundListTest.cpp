@@ -202,5 +202,19 @@ TEST(VideoList, NamesKeepTheWholeTitleAndTheExtension) {
     EXPECT_EQ(again.DeviceName(JoinPath(root, "gone.mp4")), "");
 }
 
+// The scans of user folders (sounds, videos, slides) take no temporary of a safe save and remove the
+// stale ones.
+TEST(ListFolderTest, TemporariesAreSkippedAndStaleOnesRemoved) {
+    TempDir tmp;
+    WriteFile(tmp / "a.mp3", "a");
+    WriteFile(tmp / ".tablo-stale000.tmp", "torn");
+    WriteFile(tmp / ".tablo-STALE000.tmp", "a user's file");
+    std::vector<std::string> files;
+    ListFolder(StoredPath(tmp.path()), &files, nullptr);
+    EXPECT_EQ(files, (std::vector<std::string>{JoinPath(StoredPath(tmp.path()), ".tablo-STALE000.tmp"),
+                                               JoinPath(StoredPath(tmp.path()), "a.mp3")}));
+    EXPECT_FALSE(std::filesystem::exists(tmp / ".tablo-stale000.tmp"));
+}
+
 }  // namespace
 }  // namespace tablo

@@ -22,6 +22,23 @@ private:
     fs::path path_;
 };
 
+// A tmpfs of the given size mounted on a fresh folder, for tests of a full disk; unmounted with the
+// object. mounted() is false where mounting is not allowed (not root, no mount namespace).
+class SmallDisk {
+public:
+    explicit SmallDisk(size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const fs::path& path() const { return dir_.path(); }
+    fs::path operator/(std::string_view name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
 void WriteFile(const fs::path& path, std::string_view bytes);
 std::string ReadFile(const fs::path& path);
 // The sources' data folder (read-only: copy before use).
