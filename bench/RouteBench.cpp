@@ -12,12 +12,12 @@
 
 #include "compiler/Compiler.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Paths.h"
 #include "routedata/BusStop.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
 

@@ -1,6 +1,19 @@
+# tablo_include_root(TARGET SCOPE): gives TARGET an include root that holds only the calling folder, so
+# "FOLDER/X.h" resolves and nothing else of src/ does. The root is build/include/FOLDER with a link
+# FOLDER -> src/FOLDER in it. A library reaches other folders only through the roots of the libraries it
+# links, so an #include of a folder it does not link fails to compile.
+function(tablo_include_root target scope)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # tablo_library(NAME [SOURCES ...] DEPS ...)
-# Builds one static library from the sources of the calling folder. Without SOURCES every *.cpp of the
-# folder is taken, so a new source file needs no edit here.
+# Builds one static library from the sources of the calling folder (one library per folder). Without
+# SOURCES every *.cpp of the folder is taken, so a new source file needs no edit here. DEPS are the
+# libraries of the folders this one includes.
 function(tablo_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;EXCLUDE" ${ARGN})
   if(ARG_SOURCES)
@@ -14,12 +27,12 @@ function(tablo_library name)
   if(NOT srcs)
     # A folder whose code has not been written yet still takes part in the dependency graph.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    tablo_include_root(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  tablo_include_root(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

@@ -15,7 +15,7 @@
 
 #include "core/Reporter.h"
 #include "platform/Error.h"
-#include "core/Startup.h"
+#include "startup/Startup.h"
 
 namespace tablo::cli {
 

@@ -8,10 +8,10 @@
 #include "cli/Command.h"
 #include "compiler/Compiler.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "routedata/Project.h"
 #include "scripts/Encoder.h"
 
 namespace tablo::cli {

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "cli/Command.h"
-#include "core/Project.h"
 #include "core/Xml.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/Calendar.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "routedata/SoundTemplate.h"
 #include "routedata/VideoPlaylist.h"

@@ -7,12 +7,12 @@
 #include "compiler/FontImage.h"
 #include "compiler/FramedBlock.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "core/Setup.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "scripts/StrNode.h"
 

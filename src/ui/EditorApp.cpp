@@ -9,8 +9,8 @@
 #include <iostream>
 #include <memory>
 
-#include "core/Startup.h"
 #include "platform/Error.h"
+#include "startup/Startup.h"
 #include "ui/FrmMainProj.h"
 #include "ui/QtReporter.h"
 #include "ui/Style.h"

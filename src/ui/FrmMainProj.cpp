@@ -32,7 +32,6 @@
 #define TABLO_HAS_COMPILER 0
 #endif
 #include "core/Reporter.h"
-#include "core/Startup.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -41,6 +40,7 @@
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
 #include "scripts/Generation.h"
+#include "startup/Startup.h"
 #include "ui/EditorApp.h"
 #include "ui/QtReporter.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Project.h"
+#include "routedata/Project.h"
 
 class QAction;
 class QProgressBar;

@@ -12,12 +12,12 @@
 #include "TestSupport.h"
 #include "compiler/SmartDir.h"
 #include "core/DeviceProfile.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Paths.h"
 #include "routedata/BusStop.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 
 namespace tablo::test {

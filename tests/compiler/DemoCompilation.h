@@ -8,11 +8,11 @@
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
-#include "core/Startup.h"
 #include "platform/Paths.h"
+#include "routedata/Project.h"
 #include "scripts/Encoder.h"
+#include "startup/Startup.h"
 
 namespace tablo::test {
 

@@ -17,16 +17,16 @@
 #include "compiler/FontImage.h"
 #include "compiler/PanelEventLists.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
-#include "core/Startup.h"
 #include "fonts/FontsLib.h"
 #include "platform/EffectSpeeds.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
+#include "startup/Startup.h"
 
 namespace tablo {
 namespace {

@@ -12,7 +12,6 @@
 #include "compiler/FramedBlock.h"
 #include "compiler/RouteTables.h"
 #include "compiler/SmartDir.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
@@ -20,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
 

@@ -9,16 +9,16 @@
 #include "compiler/CompilerSoundList.h"
 #include "compiler/SmartDir.h"
 #include "compiler/StopInfo.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
-#include "core/Startup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
+#include "startup/Startup.h"
 
 namespace tablo {
 namespace {

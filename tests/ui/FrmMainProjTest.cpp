@@ -11,12 +11,12 @@
 #include <QTreeWidget>
 
 #include "TestSupport.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
-#include "core/Startup.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Project.h"
 #include "routedata/Route.h"
+#include "startup/Startup.h"
 #include "ui/EditorApp.h"
 #include "ui/FrmMainProj.h"
 #include "ui/QtReporter.h"

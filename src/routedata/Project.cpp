@@ -1,4 +1,4 @@
-#include "core/Project.h"
+#include "routedata/Project.h"
 
 #include "core/Reporter.h"
 #include "core/Setup.h"

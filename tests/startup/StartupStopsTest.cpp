@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "core/Reporter.h"
-#include "core/Startup.h"
 #include "platform/Paths.h"
+#include "startup/Startup.h"
 
 namespace tablo {
 namespace {

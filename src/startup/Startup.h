@@ -9,9 +9,9 @@
 #include "core/DeviceProfile.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
+#include "platform/EffectSpeeds.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/MessageDB.h"
-#include "platform/EffectSpeeds.h"
 
 namespace tablo {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "core/Project.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Project.h"
 
 using namespace tablo;
 
