@@ -14,7 +14,6 @@ using namespace tablo;
 namespace {
 
 namespace fs = std::filesystem;
-using test::RunProgram;
 
 std::map<std::string, fs::file_time_type> Times(const fs::path& root) {
     std::map<std::string, fs::file_time_type> t;
@@ -23,16 +22,17 @@ std::map<std::string, fs::file_time_type> Times(const fs::path& root) {
     return t;
 }
 
+// The demo folder and an empty output folder beside it.
+struct CompileDemo : test::DemoProgramTest {
+    fs::path out = dir / "out";
+    CompileDemo() { fs::create_directories(out); }
+};
+
 // A Device value that no generation handles is a failure, not an empty success.
-TEST(CompileDemo, UnsupportedDeviceFailsAndWritesNothing) {
-    test::TempDir dir;
-    const fs::path program = dir / "demo", out = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    fs::create_directories(out);
+TEST_F(CompileDemo, UnsupportedDeviceFailsAndWritesNothing) {
     test::WriteFile(dir / "odd.ini", "[Version]\nVersion=2\n[Settings]\nDevice=9\n");
-    const auto r = RunProgram(TABLO_EXE, {"compile", (program / "WorkDir" / "Demo.prj").string(), "--out",
-                                          out.string(), "--yes", "--program-dir", program.string(), "--profile",
-                                          (dir / "odd.ini").string()});
+    const auto r = Tablo({"compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes", "--profile",
+                          (dir / "odd.ini").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Device=9 из профиля " + (dir / "odd.ini").string() + " не поддерживается"),
               std::string::npos)
@@ -41,16 +41,9 @@ TEST(CompileDemo, UnsupportedDeviceFailsAndWritesNothing) {
     EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST(CompileDemo, DemoProjectCompilesIntoACompleteSet) {
-    test::TempDir dir;
-    const fs::path program = dir / "demo", out = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    fs::create_directories(out);
-    const std::vector<std::string> args = {"compile",       (program / "WorkDir" / "Demo.prj").string(),
-                                           "--out",         out.string(),
-                                           "--yes",         "--program-dir",
-                                           program.string()};
-    const auto r = RunProgram(TABLO_EXE, args);
+TEST_F(CompileDemo, DemoProjectCompilesIntoACompleteSet) {
+    const std::vector<std::string> args = {"compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes"};
+    const auto r = Tablo(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Не найдены файлы"), std::string::npos) << r.err;
     for (const char* f : {"ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat", "ZOLVASYS/Brigh.dat", "001/Routes.inf",
@@ -67,7 +60,7 @@ TEST(CompileDemo, DemoProjectCompilesIntoACompleteSet) {
     EXPECT_FALSE(fs::is_empty(out / "Sounds"));
 
     const auto before = Times(out);
-    const auto again = RunProgram(TABLO_EXE, args);
+    const auto again = Tablo(args);
     ASSERT_EQ(again.status, 0) << again.err;
     const auto after = Times(out);
     for (const auto& [name, time] : before) {
@@ -88,13 +81,10 @@ struct TProfileCase {
     bool keepsFiles = true;  // device type 3 empties the folders it writes: everything is new
 };
 
-class CompileDemoProfiles : public ::testing::TestWithParam<TProfileCase> {};
+struct CompileDemoProfiles : CompileDemo, ::testing::WithParamInterface<TProfileCase> {};
 
 TEST_P(CompileDemoProfiles, CompilesAndRecompiles) {
     const TProfileCase& c = GetParam();
-    test::TempDir dir;
-    const fs::path program = dir / "demo", out = dir / "out";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
     fs::path profile;
     if (c.sample) {
         profile = program / "profiles" / c.sample;
@@ -106,17 +96,15 @@ TEST_P(CompileDemoProfiles, CompilesAndRecompiles) {
         profile = dir / "device.ini";
         test::WriteFile(profile, ini);
     }
-    fs::create_directories(out);
-    const std::vector<std::string> args = {"compile", (program / "WorkDir" / "Demo.prj").string(), "--out",
-                                           out.string(), "--yes", "--program-dir", program.string(),
+    const std::vector<std::string> args = {"compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes",
                                            "--profile", profile.string()};
-    const auto r = RunProgram(TABLO_EXE, args);
+    const auto r = Tablo(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Не найдены файлы"), std::string::npos) << r.err;
     for (const char* f : c.files) EXPECT_TRUE(fs::is_regular_file(out / f)) << f;
 
     const auto before = Times(out);
-    const auto again = RunProgram(TABLO_EXE, args);
+    const auto again = Tablo(args);
     ASSERT_EQ(again.status, 0) << again.err;
     for (const char* f : c.files) EXPECT_TRUE(fs::is_regular_file(out / f)) << f;
     if (!c.keepsFiles) return;

@@ -5,29 +5,20 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CompileFolder : ::testing::Test {
-    test::TempDir dir;
-    fs::path program = dir / "demo";
+struct CompileFolder : test::DemoProgramTest {
     fs::path out = dir / "out";
     CompileFolder() {
-        test::CopyTree(test::SourceDataDir() / "demo", program);
         // A work folder without sounds: with a display every sound under it would be copied.
         std::vector<fs::path> sounds;
-        for (const auto& e : fs::recursive_directory_iterator(program / "WorkDir"))
+        for (const auto& e : fs::recursive_directory_iterator(work))
             if (e.path().extension() == ".mp3") sounds.push_back(e.path());
         for (const auto& s : sounds) fs::remove(s);
         test::WriteFile(dir / "empty.prj", "\xC3\xF0\xF3\xEF\xEF\xE0 1\r\n");  // "Группа 1", no route
-    }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.push_back("--program-dir");
-        args.push_back(program.string());
-        return RunProgram(TABLO_EXE, args);
     }
     test::RunResult Compile(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"compile", (dir / "empty.prj").string(), "--out", out.string(),

@@ -11,19 +11,7 @@ using test::RunProgram;
 
 namespace {
 
-struct DemoFolder : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path program;
-    DemoFolder() {
-        program = dir / "demo";
-        test::CopyTree(test::SourceDataDir() / "demo", program);
-    }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.push_back("--program-dir");
-        args.push_back(program.string());
-        return RunProgram(TABLO_EXE, args);
-    }
-};
+using DemoFolder = test::DemoProgramTest;
 
 // Every file below a folder with its size and modification time.
 std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(const std::filesystem::path& dir) {

@@ -5,7 +5,6 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
@@ -59,16 +58,13 @@ int Sum(const std::vector<int>& v) {
     return s;
 }
 
-struct PreviewCli : ::testing::Test {
-    test::TempDir dir;
-    fs::path program = dir / "demo";
-    fs::path route = program / "WorkDir" / "Route25.bus";
+struct PreviewCli : test::DemoProgramTest {
+    fs::path route = work / "Route25.bus";
 
-    PreviewCli() { test::CopyTree(test::SourceDataDir() / "demo", program); }
-    test::RunResult Tablo(std::vector<std::string> args) {
+    // Runs `tablo preview` with the arguments.
+    test::RunResult Tablo(std::vector<std::string> args) const {
         args.insert(args.begin(), "preview");
-        args.insert(args.end(), {"--program-dir", program.string()});
-        return RunProgram(TABLO_EXE, args);
+        return DemoProgramTest::Tablo(args);
     }
     std::vector<std::string> Stop(int k, int event, int board, const fs::path& out) {
         return {route.string(), "--direction", "0", "--stop", std::to_string(k), "--event", std::to_string(event),

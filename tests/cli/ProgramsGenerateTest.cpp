@@ -10,22 +10,14 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramsCli : ::testing::Test {
-    test::TempDir dir;
-    fs::path program = dir / "demo";
-    fs::path route = program / "WorkDir" / "Route25.bus";
+struct ProgramsCli : test::DemoProgramTest {
+    fs::path route = work / "Route25.bus";
 
-    ProgramsCli() { test::CopyTree(test::SourceDataDir() / "demo", program); }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.insert(args.end(), {"--program-dir", program.string()});
-        return RunProgram(TABLO_EXE, args);
-    }
     // The program lines of the output by "P K E B", with their bytes; every line must have the form.
     std::map<std::string, std::vector<int>> Programs(const std::string& out) {
         static const std::regex line("([01] [0-9]+ [0-2] [0-7]): ([0-9a-f]{2}(?: [0-9a-f]{2})*)");

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
@@ -61,11 +60,7 @@ struct RouteCli : ::testing::Test {
         test::WriteFile(work / "r12.bus", kRoute);
         for (const char* f : {"a.mp3", "b.mp3", "gong.wav", "final.wav"}) test::WriteFile(work / f, "x");
     }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.push_back("--program-dir");
-        args.push_back(program.string());
-        return RunProgram(TABLO_EXE, args);
-    }
+    test::RunResult Tablo(std::vector<std::string> args) const { return test::RunTablo(program, std::move(args)); }
     std::map<fs::path, std::string> Snapshot() const {
         std::map<fs::path, std::string> files;
         for (const auto& e : fs::recursive_directory_iterator(dir.path()))
@@ -137,20 +132,19 @@ TEST_F(RouteCli, CheckKnowsRoutesProjectsPlaylistsAndTheCalendar) {
 
 // The demo work folder: every route shows with all points chosen and its playlists filled, and every data
 // file of the folder checks.
-TEST(DemoRoutes, ShowAndCheckEveryFile) {
-    test::TempDir dir;
-    const fs::path program = dir / "demo";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
+using DemoRoutes = test::DemoProgramTest;
+
+TEST_F(DemoRoutes, ShowAndCheckEveryFile) {
     std::vector<std::string> files;
     int routes = 0;
-    for (const auto& e : fs::directory_iterator(program / "WorkDir")) {
+    for (const auto& e : fs::directory_iterator(work)) {
         const std::string name = e.path().filename().string();
         if (!e.is_regular_file() || name[0] == '.') continue;
         files.push_back(e.path().string());
         if (e.path().extension() != ".bus") continue;
         ++routes;
         SCOPED_TRACE(name);
-        const auto r = RunProgram(TABLO_EXE, {"route", "show", e.path().string(), "--program-dir", program.string()});
+        const auto r = Tablo({"route", "show", e.path().string()});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.find("не выбран"), std::string::npos);
@@ -161,8 +155,7 @@ TEST(DemoRoutes, ShowAndCheckEveryFile) {
     EXPECT_GE(routes, 2);
     std::vector<std::string> args{"check"};
     args.insert(args.end(), files.begin(), files.end());
-    args.insert(args.end(), {"--program-dir", program.string()});
-    const auto c = RunProgram(TABLO_EXE, args);
+    const auto c = Tablo(args);
     EXPECT_EQ(c.status, 0) << c.out << c.err;
     EXPECT_NE(c.out.find("Demo.prj: ok"), std::string::npos) << c.out;
 }

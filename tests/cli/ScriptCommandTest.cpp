@@ -7,7 +7,6 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
@@ -38,11 +37,7 @@ struct ScriptFolder : ::testing::Test {
         test::WriteFile(program / "Fonts" / "8x16.fnt", FontFile("8x16", 16));
         std::filesystem::create_directories(program / "WorkDir");
     }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.push_back("--program-dir");
-        args.push_back(program.string());
-        return RunProgram(TABLO_EXE, args);
-    }
+    test::RunResult Tablo(std::vector<std::string> args) const { return test::RunTablo(program, std::move(args)); }
     std::set<std::string> Files() const {
         std::set<std::string> out;
         for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
@@ -121,15 +116,14 @@ TEST_F(ScriptFolder, CheckReadsScriptFiles) {
     EXPECT_EQ(r.out.find(cut + ": ok"), std::string::npos) << r.out;
 }
 
-TEST(DemoStopScript, ChecksCleanWithTheStarterFonts) {
-    test::TempDir dir;
-    const auto program = dir / "demo";
-    test::CopyTree(test::SourceDataDir() / "demo", program);
-    const std::string file = (program / "WorkDir" / "stop.prg").string();
-    const auto r = RunProgram(TABLO_EXE, {"check", file, "--program-dir", program.string()});
+using DemoStopScript = test::DemoProgramTest;
+
+TEST_F(DemoStopScript, ChecksCleanWithTheStarterFonts) {
+    const std::string file = (work / "stop.prg").string();
+    const auto r = Tablo({"check", file});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, file + ": ok\n");
-    const auto s = RunProgram(TABLO_EXE, {"script", "show", file, "--program-dir", program.string()});
+    const auto s = Tablo({"script", "show", file});
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_NE(s.out.find("Табло: 3 (Салонное табло)"), std::string::npos) << s.out;
 }

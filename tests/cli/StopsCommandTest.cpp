@@ -7,23 +7,11 @@
 #include "TestSupport.h"
 
 using namespace tablo;
-using test::RunProgram;
 
 namespace {
 
-struct StopsDemo : ::testing::Test {
-    test::TempDir dir;
-    std::filesystem::path program;
-    StopsDemo() {
-        program = dir / "demo";
-        test::CopyTree(test::SourceDataDir() / "demo", program);
-    }
-    std::filesystem::path Work(const char* name) const { return program / "WorkDir" / name; }
-    test::RunResult Tablo(std::vector<std::string> args) {
-        args.push_back("--program-dir");
-        args.push_back(program.string());
-        return RunProgram(TABLO_EXE, args);
-    }
+struct StopsDemo : test::DemoProgramTest {
+    std::filesystem::path Work(const char* name) const { return work / name; }
 };
 
 std::vector<std::string> Listing(const std::filesystem::path& folder) {

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the built `tablo` program, as a user does, and collects its output.
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,14 @@ struct RunResult {
 // Runs exe with the arguments (no shell), standard input closed, in the given folder (empty: current).
 RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = {});
 
+#ifdef TABLO_EXE
+// Runs `tablo` with the arguments and --program-dir of the program folder.
+inline RunResult RunTablo(const std::filesystem::path& program, std::vector<std::string> args) {
+    args.insert(args.end(), {"--program-dir", program.string()});
+    return RunProgram(TABLO_EXE, args);
+}
+#endif
+
 // A copy of the demo program folder in a folder of its own, and `tablo` run on it.
 struct DemoProgramTest : ::testing::Test {
     TempDir dir;
@@ -27,10 +37,7 @@ struct DemoProgramTest : ::testing::Test {
     DemoProgramTest() { CopyTree(SourceDataDir() / "demo", program); }
 #ifdef TABLO_EXE
     // Runs `tablo` with --program-dir of the copy.
-    RunResult Tablo(std::vector<std::string> args) const {
-        args.insert(args.end(), {"--program-dir", program.string()});
-        return RunProgram(TABLO_EXE, args);
-    }
+    RunResult Tablo(std::vector<std::string> args) const { return RunTablo(program, std::move(args)); }
 #endif
 };
 
