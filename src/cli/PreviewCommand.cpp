@@ -22,7 +22,7 @@
 #include "platform/Text.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
-#include "scripts/Generation.h"
+#include "scripts/ProgramInForce.h"
 #include "scripts/ScriptFile.h"
 #include "scripts/StrTree.h"
 
@@ -282,13 +282,7 @@ int RunPreview(const TArgs& args) {
         if (stop >= route.StopCount(direction))
             throw TError("В маршруте нет остановки " + std::to_string(stop) + " в направлении " +
                          std::to_string(direction));
-        // The program in force: the last one met walking the stops up to this one, event by event.
-        for (int k = 0; k <= stop; ++k) {
-            const TTabProgs programs =
-                encoder.EncodeStopPrograms(route.Stop(direction, k).Script, StopPlace(route, direction, k));
-            for (int e = 0; e < kProgramEvents && (k < stop || e <= event); ++e)
-                if (!programs.At(e, board).empty()) program = programs.At(e, board);
-        }
+        program = ProgramInForce(encoder, route, direction, stop, event, board);
     } else {
         TStrTree tree(app->Profile());
         // The loader's messages are passed on, its reason for failing once, with the file's name.

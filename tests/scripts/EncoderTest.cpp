@@ -7,7 +7,10 @@
 #include "core/Reporter.h"
 #include "platform/EffectSpeeds.h"
 #include "platform/Error.h"
+#include "routedata/BusStop.h"
+#include "routedata/Route.h"
 #include "scripts/Encoder.h"
+#include "scripts/ProgramInForce.h"
 #include "scripts/ScriptFile.h"
 #include "scripts/StrTree.h"
 #include "TestSupport.h"
@@ -270,6 +273,33 @@ TEST(UsedFonts, UnusedFontsTxtListsFontsNoProgramUsed) {
     enc.ResetUsedFonts();
     EXPECT_FALSE(enc.FontUsed(8));
     EXPECT_TRUE(enc.FontUsed(6));
+}
+
+// Direction 0 of a route: stop 0 shows A on the front board on arrival (event 1), stop 1 has no script,
+// stop 2 shows B at its stop (event 2). The program in force is the last one met, event by event.
+TEST_F(EncoderTest, ProgramInForceAtAStop) {
+    AddText(BoardNode(1, 0), "/F001A", 0, 4, 18);
+    const std::string scriptA = ScriptText(tree, fonts);
+    tree.Reset();
+    AddText(BoardNode(2, 0), "B", 0, 4, 18);
+    const std::string scriptB = ScriptText(tree, fonts);
+    TRoute route;
+    for (const std::string& script : {scriptA, std::string(), scriptB}) {
+        auto stop = std::make_unique<TBusStop>(std::make_shared<TBusStopDescription>());
+        stop->Script = script;
+        route.Passage(0).Append(std::move(stop));
+    }
+    const std::string a = Bytes({120, 'B', 255, 'B', 0, 253, 18, 0, 1, 251, 1, 2, 255, 0, 4, 'C', 'C', 250});
+    const std::string b = Bytes({120, 'B', 255, 'B', 0, 253, 18, 0, 1, 3, 255, 0, 4, 'C', 'C', 250});
+    struct Case {
+        int stop, event;
+        std::string program;
+    };
+    const Case cases[] = {{0, 0, ""}, {0, 1, a}, {0, 2, a}, {1, 0, a}, {2, 1, a}, {2, 2, b}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramInForce(enc, route, 0, c.stop, c.event, 0), c.program) << c.stop << " " << c.event;
+    EXPECT_EQ(ProgramInForce(enc, route, 0, 2, 2, 1), "");  // the side board never has a program
+    EXPECT_EQ(ProgramInForce(enc, route, 1, 0, 2, 0), "");  // direction 1 has no stops
 }
 
 }  // namespace
