@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "compiler/Archive.h"
+#include "compiler/CompileJob.h"
 #include "compiler/Compiler.h"
 #include "compiler/Lzw.h"
 #include "compiler/SmartDir.h"
@@ -142,8 +143,9 @@ struct TCompileBench {
     void Compile(const fs::path& out) {
         fs::create_directories(out);
         TSmartDir smart;
-        TCompiler c({profile, setup, nullptr, nullptr, fonts, NullReporter(), nullptr}, project, StoredPath(out), smart);
-        c.Compile(2);
+        CompileProject({.profile = profile, .setup = setup, .fonts = fonts, .reporter = NullReporter(),
+                        .project = project, .outputFolder = out, .ask = [](const std::string&) { return true; },
+                        .smartDir = &smart});
     }
 };
 

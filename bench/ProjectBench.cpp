@@ -12,13 +12,12 @@
 #include <memory>
 #include <random>
 
-#include "compiler/Compiler.h"
-#include "compiler/SmartDir.h"
+#include "compiler/CompileJob.h"
 #include "core/Reporter.h"
 #include "core/Setup.h"
 #include "platform/Paths.h"
 #include "routedata/Project.h"
-#include "scripts/Encoder.h"
+#include "startup/Jobs.h"
 #include "startup/Startup.h"
 
 namespace {
@@ -51,12 +50,9 @@ struct TProjectBench {
     ~TProjectBench() { fs::remove_all(root); }
 
     void Compile() {
-        fs::create_directories(out);
-        TProgramEncoder encoder(app->Profile(), app->Fonts(), app->EffectSpeeds(), NullReporter());
-        TCompilerContext context{app->Profile(), app->Setup(), &app->Stops(), &app->Messages(),
-                                 app->Fonts(),   NullReporter(), &encoder};
-        TCompiler compiler(context, project, StoredPath(out), TSmartDir::Instance());
-        compiler.Compile(app->Profile().Device);
+        TCompileJob job = CompileJobFor(*app, NullReporter(), project, out);
+        job.ask = [](const std::string&) { return true; };
+        CompileProject(job);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "compiler/CompileJob.h"
 #include "compiler/Compiler.h"
 #include "compiler/SmartDir.h"
 #include "core/Reporter.h"
@@ -79,9 +80,12 @@ struct TRouteBench {
     void Compile(const fs::path& out) {
         fs::create_directories(out);
         TSmartDir smart;
-        TBenchCompiler c({profile, setup, nullptr, nullptr, fonts, NullReporter(), nullptr}, project,
-                         StoredPath(out), smart);
-        c.Compile(2);
+        CompileProject({.profile = profile, .setup = setup, .fonts = fonts, .reporter = NullReporter(),
+                        .project = project, .outputFolder = out, .ask = [](const std::string&) { return true; },
+                        .smartDir = &smart,
+                        .makeCompiler = [](TCompilerContext c, const TProject& p, std::string o, TSmartDir& d) {
+                            return std::unique_ptr<TCompiler>(std::make_unique<TBenchCompiler>(std::move(c), p, std::move(o), d));
+                        }});
     }
 };
 

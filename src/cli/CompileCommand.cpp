@@ -6,13 +6,9 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "compiler/Compiler.h"
-#include "compiler/SmartDir.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "routedata/Calendar.h"
+#include "compiler/CompileJob.h"
 #include "routedata/Project.h"
-#include "scripts/Encoder.h"
+#include "startup/Jobs.h"
 
 namespace tablo::cli {
 namespace {
@@ -56,41 +52,25 @@ int RunCompile(const TArgs& args) {
 
     TConsoleReporter reporter(args.Flag("yes"));
     auto app = StartFor(args, reporter, false);
-    const DeviceProfile& profile = app->Profile();
     TSetup& setup = app->Setup();
     setup.RequireLoaded();
 
     TProject project;
     project.Load(fs::absolute(projectFile), setup, reporter);
 
-    std::unique_ptr<TCalendar> calendar;
-    if (profile.UseCalendar) {
-        calendar = std::make_unique<TCalendar>();
-        calendar->Load(NativePath(JoinPath(setup.WorkDir, "Calendar.xml")), setup);
-    }
-
-    std::error_code ec;
-    const fs::path out = fs::absolute(*outOption).lexically_normal();
-    if (fs::exists(out, ec) && !fs::is_directory(out, ec))
-        throw TError("Папка вывода " + out.string() + " — это не папка");
-    fs::create_directories(out, ec);
-    if (!fs::is_directory(out, ec)) throw TError("Не удалось создать папку вывода " + out.string());
-    const std::string question = OutputFolderQuestion(out);
-    if (!question.empty() && !reporter.Ask(question)) throw TError("Компиляция отменена: папка вывода не пуста");
-
-    TProgramEncoder encoder(profile, app->Fonts(), app->EffectSpeeds(), reporter);
-    TCompilerContext context{profile, setup, &app->Stops(), &app->Messages(), app->Fonts(), reporter, &encoder};
-    TCompiler compiler(std::move(context), project, StoredPath(out), TSmartDir::Instance());
-    compiler.SetCalendar(calendar.get());
+    TCompileJob job = CompileJobFor(*app, reporter, project, *outOption);
     TProgressPrinter progress;
-    compiler.OnProgress = [&progress](const TCompiler& c) { progress.Show(c.Progress()); };
+    job.onProgress = [&progress](const TCompilerProgress& p) { progress.Show(p); };
+    TCompileResult result;
     try {
-        compiler.Compile(profile.Device);
+        result = CompileProject(job);
     } catch (...) {
         progress.Finish();
         throw;
     }
     progress.Finish();
+    if (result.cancelled) throw TError("Компиляция отменена: папка вывода не пуста");
+    const fs::path out = fs::absolute(*outOption).lexically_normal();
     std::cerr << "Файлы для флэш-диска записаны в " << out.string() << std::endl;
     return kExitOk;
 }

@@ -6,8 +6,9 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "routedata/Route.h"
+#include "platform/Paths.h"
 #include "scripts/Generation.h"
+#include "scripts/RouteScriptsJob.h"
 
 namespace tablo::cli {
 namespace {
@@ -18,8 +19,6 @@ int RunGenerate(const TArgs& args) {
     TConsoleReporter reporter(args.Flag("yes"));
     auto app = StartFor(args, reporter, false);
     app->Setup().RequireLoaded();
-    TRoute route;
-    if (route.Load(file, &app->Stops(), reporter) != TRouteLoad::Ok) return kExitFailed;
     if (!reporter.Ask("Вы хотите сгенерировать сценарии электронных табло? ВНИМАНИЕ! Все существующие сценарии "
                       "будут заменены!")) {
         std::cerr << "Отменено: маршрут не изменён\n";
@@ -27,17 +26,17 @@ int RunGenerate(const TArgs& args) {
     }
     TScriptGenerator generator(app->Profile(), app->Setup(), app->Fonts(), app->EffectSpeeds(), reporter);
     const bool tty = isatty(STDERR_FILENO);
-    try {
-        generator.GenerateRouteScripts(route, [tty](int done, int total) {
-            if (tty) std::cerr << "\rФормирование сценариев: " << done << " из " << total << std::flush;
+    bool drawn = false;
+    const TRouteScriptsResult result = GenerateRoutesScripts(
+        generator, &app->Stops(), {StoredPath(std::filesystem::absolute(file))}, reporter,
+        [tty, &drawn](int, int, int done, int total) {
+            if (!tty || total == 0) return;
+            std::cerr << "\rФормирование сценариев: " << done << " из " << total << std::flush;
+            drawn = true;
         });
-    } catch (...) {
-        if (tty) std::cerr << "\n";
-        throw;
-    }
-    if (tty) std::cerr << "\n";
-    route.Save(file);
-    std::cout << "Сценарии сформированы: остановок " << route.TotalStopCount() << "\n";
+    if (drawn) std::cerr << "\n";
+    if (!result.skipped.empty()) return kExitFailed;
+    std::cout << "Сценарии сформированы: остановок " << result.stopsDone << "\n";
     return kExitOk;
 }
 

@@ -26,8 +26,8 @@
 // The compile driver joins the build in its own stage; until then the compile command stays disabled.
 #if __has_include("compiler/Compiler.h")
 #define TABLO_HAS_COMPILER 1
-#include "compiler/Compiler.h"
-#include "compiler/SmartDir.h"
+#include "compiler/CompileJob.h"
+#include "startup/Jobs.h"
 #else
 #define TABLO_HAS_COMPILER 0
 #endif
@@ -35,11 +35,10 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/Calendar.h"
 #include "routedata/MessageDB.h"
 #include "routedata/Route.h"
-#include "scripts/Encoder.h"
 #include "scripts/Generation.h"
+#include "scripts/RouteScriptsJob.h"
 #include "startup/Startup.h"
 #include "ui/EditorApp.h"
 #include "ui/QtReporter.h"
@@ -495,42 +494,26 @@ void TfrmMainProj::actBusFormScriptsExecute() {
     if (!reporter_.Ask("Вы уверены, что хотите сгенерировать скрипты табло для всех маршрутов проекта?")) return;
     PlaceBars(1);
     prTotal_->setFormat("Применение шаблонов");
-    std::vector<std::string> skipped;
+    std::vector<std::string> files;
+    for (int g = 0; g < project_.GroupCount(); ++g)
+        for (int j = 0; j < project_.Group(g).Count(); ++j) files.push_back(project_.Group(g).Item(j).Path());
+    std::vector<TSkippedRoute> skipped;
     try {
         TScriptGenerator generator(app_.Profile(), app_.Setup(), app_.Fonts(), app_.EffectSpeeds(), reporter_);
-        for (int g = 0; g < project_.GroupCount(); ++g) {
-            const TProjectGroup& group = project_.Group(g);
-            for (int j = 0; j < group.Count(); ++j) {
-                prTotal_->setMaximum(group.Count());
-                prTotal_->setValue(j);
-                prTotal_->repaint();
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                const std::string& path = group.Item(j).Path();
-                const fs::path file = NativePath(path);
-                // A route that does not load whole is left alone: saving it would lose what could not be read.
-                TRoute route;
-                if (route.Load(file, &app_.Stops(), reporter_) != TRouteLoad::Ok) {
-                    skipped.push_back(Cp1251ToUtf8(path));
-                    continue;
-                }
-                try {
-                    generator.GenerateRouteScripts(route);
-                    route.Save(file);
-                } catch (const std::exception& e) {
-                    reporter_.Error(e.what());
-                    skipped.push_back(Cp1251ToUtf8(path));
-                }
-            }
-        }
+        skipped = GenerateRoutesScripts(generator, &app_.Stops(), files, reporter_,
+                                        [this](int route, int routes, int stopsDone, int) {
+                                            if (stopsDone != 0) return;
+                                            prTotal_->setMaximum(routes);
+                                            prTotal_->setValue(route);
+                                            prTotal_->repaint();
+                                            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                        })
+                      .skipped;
     } catch (const std::exception& e) {
         reporter_.Error(e.what());
     }
     HideBars();
-    if (!skipped.empty()) {
-        std::string text = "Сценарии табло не сформированы для маршрутов:";
-        for (const std::string& s : skipped) text += "\n" + s;
-        reporter_.Warning(text);
-    }
+    if (!skipped.empty()) reporter_.Warning(SkippedRoutesReport(skipped));
 }
 
 // ---- Compile ----
@@ -546,56 +529,36 @@ void TfrmMainProj::actCompileExecute() {
 bool TfrmMainProj::CompileInto(const fs::path& folder) {
 #if TABLO_HAS_COMPILER
     if (!SettingsLoaded()) return false;
-    const std::string question = OutputFolderQuestion(folder);
-    if (!question.empty() && !reporter_.Ask(question)) return false;
-    const DeviceProfile& profile = app_.Profile();
-    TSetup& setup = app_.Setup();
-    try {
-        setup.SetOutDir(StoredPath(folder));
-    } catch (const std::exception& e) {
-        reporter_.Error(e.what());  // the folder is still used for this compilation
-    }
-    std::unique_ptr<TCalendar> calendar;
-    if (profile.UseCalendar) {
-        try {
-            calendar = std::make_unique<TCalendar>();
-            calendar->Load(NativePath(JoinPath(setup.WorkDir, "Calendar.xml")), setup);
-        } catch (const std::exception& e) {
-            reporter_.Error(e.what());
-            return false;
+    TCompileJob job = CompileJobFor(app_, reporter_, project_, folder);
+    job.rememberOutputFolder = true;
+    // The bars appear with the first progress, after the question about a folder that is not empty.
+    bool barsShown = false;
+    job.onProgress = [this, &barsShown](const TCompilerProgress& p) {
+        if (!barsShown) {
+            PlaceBars(2);
+            barsShown = true;
         }
-    }
-
-    TProgramEncoder encoder(profile, app_.Fonts(), app_.EffectSpeeds(), reporter_);
-    TCompilerContext context{profile, setup, &app_.Stops(), &app_.Messages(), app_.Fonts(), reporter_, &encoder};
-
+        prTotal_->setMaximum(std::max(p.routesTotal, 1));
+        prTotal_->setValue(std::clamp(p.routesDone, 0, std::max(p.routesTotal, 1)));
+        prTotal_->setFormat(QString("Обработано маршрутов: %1/%2").arg(p.routesDone).arg(p.routesTotal));
+        prBus_->setMaximum(std::max(p.stepMax, 1));
+        prBus_->setValue(std::clamp(p.stepPosition, 0, std::max(p.stepMax, 1)));
+        prBus_->setFormat(FromUtf8(p.stepText));
+        prTotal_->repaint();
+        prBus_->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (OnCompileProgress) OnCompileProgress();
+    };
     bool ok = true;
-    PlaceBars(2);
-    prTotal_->setValue(0);
-    prBus_->setValue(0);
     try {
-        TCompiler compiler(std::move(context), project_, StoredPath(folder), TSmartDir::Instance());
-        compiler.SetCalendar(calendar.get());
-        compiler.OnProgress = [this](const TCompiler& c) {
-            const TCompilerProgress& p = c.Progress();
-            prTotal_->setMaximum(std::max(p.routesTotal, 1));
-            prTotal_->setValue(std::clamp(p.routesDone, 0, std::max(p.routesTotal, 1)));
-            prTotal_->setFormat(QString("Обработано маршрутов: %1/%2").arg(p.routesDone).arg(p.routesTotal));
-            prBus_->setMaximum(std::max(p.stepMax, 1));
-            prBus_->setValue(std::clamp(p.stepPosition, 0, std::max(p.stepMax, 1)));
-            prBus_->setFormat(FromUtf8(p.stepText));
-            prTotal_->repaint();
-            prBus_->repaint();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (OnCompileProgress) OnCompileProgress();
-        };
-        compiler.Compile(profile.Device);
+        ok = !CompileProject(job).cancelled;
     } catch (const std::exception& e) {
-        HideBars();
+        if (barsShown) HideBars();
+        barsShown = false;
         reporter_.Error(e.what());
         ok = false;
     }
-    if (ok) HideBars();
+    if (barsShown) HideBars();
     return ok;
 #else
     reporter_.Error("Подготовка файлов для флэш-диска в этой сборке недоступна");
