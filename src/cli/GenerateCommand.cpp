@@ -28,7 +28,7 @@ int RunGenerate(const TArgs& args) {
     const bool tty = isatty(STDERR_FILENO);
     bool drawn = false;
     const TRouteScriptsResult result = GenerateRoutesScripts(
-        generator, &app->Stops(), {StoredPath(std::filesystem::absolute(file))}, reporter,
+        generator, &app->Stops(), std::vector<std::filesystem::path>{std::filesystem::absolute(file)}, reporter,
         [tty, &drawn](int, int, int done, int total) {
             if (!tty || total == 0) return;
             std::cerr << "\rФормирование сценариев: " << done << " из " << total << std::flush;

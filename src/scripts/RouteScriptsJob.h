@@ -2,6 +2,7 @@
 // Applying the board templates to a list of routes ("Применить шаблоны табло", `tablo generate`): each
 // route file is loaded, every stop gets its generated board script and the route is saved. A route that
 // does not load whole, or whose scripts cannot be made or saved, is skipped and left as it was.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ using TRouteScriptsProgress = std::function<void(int route, int routes, int stop
 // and listed with the reason. Raises nothing for a single route's trouble.
 TRouteScriptsResult GenerateRoutesScripts(TScriptGenerator& generator, TBusStopsDB* stops,
                                           const std::vector<std::string>& routeFiles, TReporter& reporter,
+                                          const TRouteScriptsProgress& progress = {});
+// The same for files of the local file system (any name the file system allows); they are listed in
+// skipped under their stored form.
+TRouteScriptsResult GenerateRoutesScripts(TScriptGenerator& generator, TBusStopsDB* stops,
+                                          const std::vector<std::filesystem::path>& routeFiles, TReporter& reporter,
                                           const TRouteScriptsProgress& progress = {});
 
 // The warning about skipped routes (UTF-8), one file a line; empty when none was skipped.
