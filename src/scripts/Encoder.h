@@ -43,6 +43,9 @@ constexpr int kProgramEvents = 3;  // departure towards the stop, approach, arri
 // The encoded board programs of one stop: [event 0..2][board slot 0..7]. A program is empty or holds
 // one byte board width (Length x 8) followed by the board's program.
 struct TTabProgs {
+    // Not an aggregate: clang 14 crashes when it generates code that value-initialises an aggregate
+    // holding nested arrays of strings in C++20.
+    TTabProgs() {}
     std::array<std::array<std::string, kBoardCount>, kProgramEvents> Program{};
     std::string StopNameImage;  // kept for the controller's layout; stays empty
 
