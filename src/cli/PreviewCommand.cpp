@@ -251,9 +251,9 @@ int RunPreview(const TArgs& args) {
         if (!args.Option("stop")) throw TUsageError{"укажите --stop"};
         stop = args.IntOption("stop", -1);
         if (stop < 0) throw TUsageError{"--stop: номер остановки считается от 0"};
-        event = RequiredIndex(args, "event", kProgramEvents, "событие");
+        event = RequiredIndex(args, "event", kStopEvents, "событие");
     } else if (args.Option("event")) {
-        event = RequiredIndex(args, "event", kProgramEvents, "событие");
+        event = RequiredIndex(args, "event", kStopEvents, "событие");
     } else if (args.Option("direction") || args.Option("stop")) {
         throw TUsageError{"--direction и --stop только для маршрута"};
     }
@@ -286,7 +286,7 @@ int RunPreview(const TArgs& args) {
         for (int k = 0; k <= stop; ++k) {
             const TTabProgs programs =
                 encoder.EncodeStopPrograms(route.Stop(direction, k).Script, StopPlace(route, direction, k));
-            for (int e = 0; e < kProgramEvents && (k < stop || e <= event); ++e)
+            for (int e = 0; e < kStopEvents && (k < stop || e <= event); ++e)
                 if (!programs.At(e, board).empty()) program = programs.At(e, board);
         }
     } else {
