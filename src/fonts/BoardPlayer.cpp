@@ -469,8 +469,8 @@ void TBoardPlayer::Field(uint8_t type) {
         case 9: text = "+23"; break;
         case 11: text = "+13"; break;
         case 12: text = "+24"; break;
-        case 64: glyphs.push_back(GlyphByNumber(now.tm_wday == 0 ? 7 : now.tm_wday)); break;
-        case 65: glyphs.push_back(GlyphByNumber(now.tm_mon + 1)); break;
+        case kFieldWeekdayName: glyphs.push_back(GlyphByNumber(now.tm_wday == 0 ? 7 : now.tm_wday)); break;
+        case kFieldMonthName: glyphs.push_back(GlyphByNumber(now.tm_mon + 1)); break;
         default: break;
     }
     for (char ch : text) glyphs.push_back(GlyphByCode(static_cast<uint8_t>(ch)));

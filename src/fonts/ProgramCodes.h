@@ -22,6 +22,10 @@ constexpr uint8_t kPrgCommand = 0;  // 0 followed by 1 (text start), 3 (pause) o
 constexpr uint8_t kPrgTextStart = 1;
 constexpr uint8_t kPrgPause = 3;
 
+// Data fields (254 n ...) drawn as one numbered glyph rather than as digits.
+constexpr int kFieldWeekdayName = 64;  // glyph 1..7, Monday first
+constexpr int kFieldMonthName = 65;    // glyph 1..12
+
 // ---- Effect codes (the byte after 0) ----
 constexpr uint8_t kEffectInstant = 4;        // "Мгновенно"
 constexpr uint8_t kEffectRunning = 5;        // "Бегущая строка"

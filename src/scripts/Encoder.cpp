@@ -42,10 +42,10 @@ struct TFontView {
         return GlyphWidth(font->CharAt(n - 1), font->Width(), selector);
     }
     int WidthOfCode(uint8_t code, bool alt) const { return WidthOfNumber(NumberOfCode(code, alt)); }
-    // Width of a data field: its sample text; the day and month names (64, 65) are one numbered glyph.
+    // Width of a data field: its sample text; the day and month names are one numbered glyph.
     int WidthOfField(int field) const {
         const std::string sample = FieldSample(field);
-        if (sample.empty()) return field == 64 || field == 65 ? WidthOfNumber(1) : 0;
+        if (sample.empty()) return field == kFieldWeekdayName || field == kFieldMonthName ? WidthOfNumber(1) : 0;
         int w = 0;
         for (unsigned char ch : sample) w += WidthOfCode(ch, false);
         return w;
