@@ -93,7 +93,7 @@ TBoardPlayer::TStatus TBoardPlayer::Cycle() {
             return TStatus::Playing;
         }
         const uint8_t b = Byte(pos_);
-        if (b == 0) {
+        if (b == kPrgCommand) {
             Effect(Byte(pos_ + 1));
         } else if (effect_ == 0) {
             if (b == kPrgEnd) {
