@@ -53,20 +53,7 @@ std::pair<uint8_t, bool> GlyphOf(char32_t cp) {
     return {static_cast<uint8_t>(b < 0 ? '?' : b), false};
 }
 
-// Bytes of a glyph that are drawn: all of them, or with variable width those before the first 0xAA.
-size_t DrawnBytes(const TMyChar& g, bool variableWidth) {
-    const auto end = variableWidth ? std::find(g.bitmap.begin(), g.bitmap.end(), kVariableWidthEnd) : g.bitmap.end();
-    return static_cast<size_t>(end - g.bitmap.begin());
-}
-
-// Columns a glyph takes: its cell, or with variable width the columns started before the end marker
-// and one blank column.
-int DrawnColumns(const TMyChar& g, bool variableWidth) {
-    const size_t n = DrawnBytes(g, variableWidth);
-    if (n == g.bitmap.size()) return g.width;
-    const size_t bpc = static_cast<size_t>(std::max(g.BytesPerColumn(), 1));
-    return static_cast<int>((n + bpc - 1) / bpc) + 1;
-}
+TFontSelector DrawnSelector(bool variableWidth) { return variableWidth ? kFontVariableWidth : 0; }
 
 void WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgb) {
     png_image image{};
@@ -117,7 +104,7 @@ int RunFontShow(const TArgs& args) {
     int columns = 1;
     for (const auto& line : lines) {
         int w = 0;
-        for (const auto& g : line) w += DrawnColumns(g, variable);
+        for (const auto& g : line) w += GlyphWidth(g, g.width, DrawnSelector(variable));
         columns = std::max(columns, w);
     }
     const int rowsPerLine = font.CellHeight() + 1;
@@ -142,12 +129,12 @@ int RunFontShow(const TArgs& args) {
         int x = 1;
         const int top = 1 + static_cast<int>(l) * rowsPerLine;
         for (const auto& g : lines[l]) {
-            const size_t drawn = DrawnBytes(g, variable);
+            const size_t drawn = DrawnBytes(g, DrawnSelector(variable));
             const int bpc = std::max(g.BytesPerColumn(), 1);
             for (int c = 0; c < g.width; ++c)
                 for (int r = 0; r < g.height; ++r)
                     if (static_cast<size_t>(c * bpc + r / 8) < drawn && g.Pixel(c, r)) led(x + c, top + r, true);
-            x += DrawnColumns(g, variable);
+            x += GlyphWidth(g, g.width, DrawnSelector(variable));
         }
     }
     WritePng(*png, width, height, rgb);
@@ -172,7 +159,7 @@ std::string CheckFont(const std::filesystem::path& file, TCheckContext& ctx) {
     const TMyFont font = TMyFont::CreateFromFile(file);
     if (font.Truncated())
         return "Шрифт " + PathForMessage(file) + ": файл короче, чем указано в заголовке: недостающие точки пусты";
-    if (font.Count() > kSafeGlyphCount)
+    if (font.Count() > kMaxProgramGlyph)
         ctx.reporter.Warning("Шрифт " + PathForMessage(file) + ": в шрифте " + std::to_string(font.Count()) +
                              " символов: номера от 250 совпадают с командами программы табло");
     return {};

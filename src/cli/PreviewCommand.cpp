@@ -251,9 +251,9 @@ int RunPreview(const TArgs& args) {
         if (!args.Option("stop")) throw TUsageError{"укажите --stop"};
         stop = args.IntOption("stop", -1);
         if (stop < 0) throw TUsageError{"--stop: номер остановки считается от 0"};
-        event = RequiredIndex(args, "event", kProgramEvents, "событие");
+        event = RequiredIndex(args, "event", kStopEvents, "событие");
     } else if (args.Option("event")) {
-        event = RequiredIndex(args, "event", kProgramEvents, "событие");
+        event = RequiredIndex(args, "event", kStopEvents, "событие");
     } else if (args.Option("direction") || args.Option("stop")) {
         throw TUsageError{"--direction и --stop только для маршрута"};
     }

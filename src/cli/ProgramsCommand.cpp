@@ -50,7 +50,7 @@ int RunPrograms(const TArgs& args) {
         for (int k = 0; k < route.StopCount(p); ++k) {
             if (stop >= 0 && k != stop) continue;
             const TTabProgs programs = encoder.EncodeStopPrograms(route.Stop(p, k).Script, StopPlace(route, p, k));
-            for (int e = 0; e < kProgramEvents; ++e)
+            for (int e = 0; e < kStopEvents; ++e)
                 for (int b = 0; b < kBoardCount; ++b) {
                     const std::string& program = programs.At(e, b);
                     if (program.empty()) continue;

@@ -339,7 +339,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
             const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(stop, route);
             const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
 
-            for (int j = 0; j < kProgramEvents; ++j) {
+            for (int j = 0; j < kStopEvents; ++j) {
                 bool text = (j == 0 && k == 0) || j == 2;
                 std::string sound;
                 if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);

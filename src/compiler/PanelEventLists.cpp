@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"
+#include "fonts/ProgramCodes.h"
 #include "scripts/StrNode.h"
 
 namespace tablo {
@@ -230,7 +231,6 @@ const std::string& FontsLoadedProgramText() {
 }
 
 std::string FontsLoadedProgram(TProgramEncoder& encoder) {
-    constexpr int kEffectInstant = 4;
     constexpr size_t kProgramSize = 30;
     TStrNode text(kNodeText, EffectCommand(kEffectInstant), Cp("Шрифты загружены"));
     text.Code = kEffectInstant;

@@ -27,7 +27,7 @@ namespace tablo {
 namespace {
 
 constexpr int kEventsPerDirection = 1000;
-const char* const kNoEvent = "----";
+const char* const kNoEventText = "----";
 
 std::string Record32(std::string text) {
     text.resize(32, '\0');
@@ -142,8 +142,8 @@ TDirectionEvents::TDirectionEvents(TSmartDir& smart, const TCompilerContext& con
       folder_(std::move(routeFolder)),
       counter_(p * kEventsPerDirection),
       zone_(NoZoneRecord()),
-      enter_(kNoEvent),
-      exit_(kNoEvent) {
+      enter_(kNoEventText),
+      exit_(kNoEventText) {
     const TPassage& passage = route.Passage(p);
     endName_ = passage.Last.Get(0);
     if (endName_.empty()) endName_ = passage.Stop(passage.Count() - 1).Name();
@@ -162,7 +162,7 @@ const TBusStop& TDirectionEvents::BeginStop(int k) {
 void TDirectionEvents::FlushTrigger() {
     triggers_ += ZoneTriggerRecord(zone_, enter_, exit_);
     zone_ = NoZoneRecord();
-    enter_ = exit_ = kNoEvent;
+    enter_ = exit_ = kNoEventText;
 }
 
 std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::string& display,
@@ -186,16 +186,16 @@ std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::s
         exit_ = number;
         FlushTrigger();
     } else if (j == 1) {
-        if (enter_ != kNoEvent) FlushTrigger();
+        if (enter_ != kNoEventText) FlushTrigger();
         zone_ = stop.ExtraZoneRecord(useAzimuth);
         enter_ = number;
-        exit_ = kNoEvent;
+        exit_ = kNoEventText;
         FlushTrigger();
     } else {
-        if (enter_ != kNoEvent) FlushTrigger();
+        if (enter_ != kNoEventText) FlushTrigger();
         zone_ = stop.ZoneRecord(useAzimuth);
         enter_ = number;
-        exit_ = kNoEvent;
+        exit_ = kNoEventText;
     }
     ++counter_;
     return number;
@@ -205,7 +205,7 @@ void TDirectionEvents::EndStop(const TBusStop& stop) { zone_ = stop.ZoneRecord(c
 
 std::string TDirectionEvents::Finish() {
     const int nextDirection = (p_ + 1 < kPassages && route_.StopCount(p_ + 1) > 0) ? p_ + 1 : 0;
-    if (enter_ != kNoEvent) FlushTrigger();
+    if (enter_ != kNoEventText) FlushTrigger();
     if (pending_) {
         const std::string file =
             firstPending_ ? EventLabelLine(3) + pendingContent_ : pendingContent_ + EventLabelLine(3);
@@ -281,7 +281,7 @@ std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesO
         const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(stop, route);
         const std::string display = StopDisplayLines(name);
 
-        for (int j = 0; j < kProgramEvents; ++j) {
+        for (int j = 0; j < kStopEvents; ++j) {
             std::string sound;
             if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);
             if (calendar_ && j == calendar_->Event && ++schedule > ctx_.setup.Skip) {

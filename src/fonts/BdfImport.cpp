@@ -265,7 +265,7 @@ TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& re
     }
     if (font.Count() == 0) throw TError(source + "в шрифте BDF нет ни одного нужного символа");
     if (full) reporter.Warning(source + "в шрифте не может быть больше 255 символов: остальные символы пропущены");
-    else if (font.Count() > kSafeGlyphCount)
+    else if (font.Count() > kMaxProgramGlyph)
         reporter.Warning(source + "в шрифте " + std::to_string(font.Count()) +
                          " символов: номера от 250 совпадают с командами программы табло");
     if (cut > 0)

@@ -93,7 +93,7 @@ TBoardPlayer::TStatus TBoardPlayer::Cycle() {
             return TStatus::Playing;
         }
         const uint8_t b = Byte(pos_);
-        if (b == 0) {
+        if (b == kPrgCommand) {
             Effect(Byte(pos_ + 1));
         } else if (effect_ == 0) {
             if (b == kPrgEnd) {
@@ -127,38 +127,38 @@ TBoardPlayer::TStatus TBoardPlayer::Cycle() {
 
 void TBoardPlayer::Effect(uint8_t code) {
     switch (code) {
-        case 1:
-        case 2:
+        case kPrgTextStart:
+        case 2:  // read as a text start too; a glyph in its text is a program error
             effect_ = code;
             cursor_ = 0;
             text_->fill(kLedOff);
             pos_ += 2;
             break;
-        case 3: {
+        case kPrgPause: {
             const int ms = Byte(pos_ + 2) * 1000 + Byte(pos_ + 3) * 10;
             if (!host_.Sleep(ms)) throw TStopped{};
             pos_ += 4;
             break;
         }
-        case 4:
+        case kEffectInstant:
             ShowAtOnce();
             break;
-        case 5:
-        case 51:
+        case kEffectRunning:
+        case kEffectRunningStop:
             RunningStart(code);
             break;
-        case 39:
+        case kEffectUnfix:
             fixed_ = 0;
             pos_ += 2;
             break;
-        case 40:
+        case kEffectFix:
             fixed_ = 0;
             ShowAtOnce();
             Repaint();
             fixed_ = cursor_;
             break;
         default:
-            if (code >= 6 && code <= 13) {
+            if (IsTransitionEffect(code)) {
                 Transition(code);
                 break;
             }
@@ -228,7 +228,7 @@ void TBoardPlayer::TextByte(uint8_t b) {
             pos_ += 5;
             break;
         case kPrgTextEnd:
-            if (effect_ == 5) ScrollOut();
+            if (effect_ == kEffectRunning) ScrollOut();
             effect_ = 0;
             pos_ += 1;
             break;
@@ -260,15 +260,8 @@ void TBoardPlayer::DrawGlyph(const TMyChar& glyph, TPlane& plane, int column, bo
     const int s = std::max(1, glyph.height / 8);
     const int rowBase = (WindowCount() - s + (window_ >> 4) - 1) * 8;  // a low glyph sits on the bottom
     const int lo = RowLo(), hi = RowHi();
-    size_t end = glyph.bitmap.size();
-    columns = glyph.width;
-    if (font_ & kFontVariableWidth) {
-        const auto marker = std::find(glyph.bitmap.begin(), glyph.bitmap.end(), kVariableWidthEnd);
-        if (marker != glyph.bitmap.end()) {
-            end = static_cast<size_t>(marker - glyph.bitmap.begin());
-            columns = static_cast<int>((end + static_cast<size_t>(s) - 1) / static_cast<size_t>(s)) + 1;
-        }
-    }
+    const size_t end = DrawnBytes(glyph, font_);
+    columns = GlyphWidth(glyph, glyph.width, font_);
     for (size_t i = 0; i < end; ++i) {
         const int col = column + static_cast<int>(i) / s;
         const uint8_t byte = glyph.bitmap[i];
@@ -284,12 +277,12 @@ void TBoardPlayer::DrawGlyph(const TMyChar& glyph, TPlane& plane, int column, bo
 }
 
 void TBoardPlayer::Glyph(int number) {
-    if (effect_ == 1) {
+    if (effect_ == kPrgTextStart) {
         int columns = 0;
         DrawGlyph(GlyphByNumber(number), *text_, cursor_, false, columns);
         cursor_ += columns;
         pos_ += 1;
-    } else if (effect_ == 5 || effect_ == 51) {
+    } else if (effect_ == kEffectRunning || effect_ == kEffectRunningStop) {
         if (step_ == 0) RunGlyph(GlyphByNumber(number), false);
         else RunGlyph(TMyChar{}, false);
         if (step_ == 0) pos_ += 1;
@@ -379,48 +372,49 @@ void TBoardPlayer::Transition(uint8_t code) {
     const int w = W(), f = fixed_;
     const int lo = RowLo(), hi = RowHi();
     const int first = WindowFirstRow(), last = WindowEndRow() - 1;
-    const bool vertical = code == 8 || code == 9 || code == 12 || code == 13;
+    const bool vertical = code == kEffectSlideTop || code == kEffectSlideBottom || code == kEffectCurtainTop ||
+                          code == kEffectCurtainBottom;
     if (effect_ != code) {
         for (int c = 0; c < kPlaneColumns; ++c)
             for (int r = lo; r < hi; ++r) Put(*saved_, c, r, Get(*display_, c, r));
         step_ = vertical ? 8 * WindowCount() : w - f;
         switch (code) {
-            case 6: case 10: cursor_ = 0; break;
-            case 7: case 11: cursor_ = w - 1 - f; break;
-            case 8: case 13: cursor_ = last; break;
-            default: cursor_ = first; break;  // 9, 12
+            case kEffectSlideRight: case kEffectCurtainLeft: cursor_ = 0; break;
+            case kEffectSlideLeft: case kEffectCurtainRight: cursor_ = w - 1 - f; break;
+            case kEffectSlideTop: case kEffectCurtainBottom: cursor_ = last; break;
+            default: cursor_ = first; break;  // kEffectSlideBottom, kEffectCurtainTop
         }
         effect_ = code;
         delay_ = static_cast<uint8_t>(Delay(Byte(pos_ + 2)));
     }
     if (step_ > 0) {
         switch (code) {
-            case 6:
+            case kEffectSlideRight:
                 for (int c = f; c < w - 1; ++c)
                     for (int r = lo; r < hi; ++r) Put(*display_, c, r, Get(*display_, c + 1, r));
                 for (int r = lo; r < hi; ++r) Put(*display_, w - 1, r, Get(*text_, cursor_, r));
                 ++cursor_;
                 break;
-            case 7:
+            case kEffectSlideLeft:
                 for (int c = w; c > f; --c)
                     for (int r = lo; r < hi; ++r) Put(*display_, c, r, Get(*display_, c - 1, r));
                 for (int r = lo; r < hi; ++r) Put(*display_, f, r, Get(*text_, cursor_, r));
                 --cursor_;
                 break;
-            case 8:
+            case kEffectSlideTop:
                 for (int c = f; c < w; ++c)
                     for (int r = last; r > first; --r) Put(*display_, c, r, Get(*display_, c, r - 1));
                 for (int j = 0; j <= w; ++j) Put(*display_, f + j, first, Get(*text_, j, cursor_));
                 --cursor_;
                 break;
-            case 9:
+            case kEffectSlideBottom:
                 for (int c = f; c < w; ++c)
                     for (int r = first; r < last; ++r) Put(*display_, c, r, Get(*display_, c, r + 1));
                 for (int j = 0; j <= w; ++j) Put(*display_, f + j, last, Get(*text_, j, cursor_));
                 ++cursor_;
                 break;
-            case 10:
-            case 11: {
+            case kEffectCurtainLeft:
+            case kEffectCurtainRight: {
                 std::vector<uint8_t> revealed;
                 for (int r = lo; r < hi; ++r) revealed.push_back(Get(*text_, cursor_, r));
                 CurtainColour(revealed);
@@ -428,10 +422,10 @@ void TBoardPlayer::Transition(uint8_t code) {
                 for (int r = lo; r < hi; ++r) Put(*display_, f + cursor_, r, bar);
                 NextFrame(delay_);
                 for (int r = lo; r < hi; ++r) Put(*display_, f + cursor_, r, Get(*text_, cursor_, r));
-                cursor_ += code == 10 ? 1 : -1;
+                cursor_ += code == kEffectCurtainLeft ? 1 : -1;
                 break;
             }
-            default: {  // 12, 13
+            default: {  // kEffectCurtainTop, kEffectCurtainBottom
                 std::vector<uint8_t> revealed;
                 for (int j = 0; j < w; ++j) revealed.push_back(Get(*text_, j, cursor_));
                 CurtainColour(revealed);
@@ -439,7 +433,7 @@ void TBoardPlayer::Transition(uint8_t code) {
                 for (int j = 0; j < w; ++j) Put(*display_, f + j, cursor_, bar);
                 NextFrame(delay_);
                 for (int j = 0; j < w; ++j) Put(*display_, f + j, cursor_, Get(*text_, j, cursor_));
-                cursor_ += code == 12 ? 1 : -1;
+                cursor_ += code == kEffectCurtainTop ? 1 : -1;
                 break;
             }
         }
@@ -475,19 +469,19 @@ void TBoardPlayer::Field(uint8_t type) {
         case 9: text = "+23"; break;
         case 11: text = "+13"; break;
         case 12: text = "+24"; break;
-        case 64: glyphs.push_back(GlyphByNumber(now.tm_wday == 0 ? 7 : now.tm_wday)); break;
-        case 65: glyphs.push_back(GlyphByNumber(now.tm_mon + 1)); break;
+        case kFieldWeekdayName: glyphs.push_back(GlyphByNumber(now.tm_wday == 0 ? 7 : now.tm_wday)); break;
+        case kFieldMonthName: glyphs.push_back(GlyphByNumber(now.tm_mon + 1)); break;
         default: break;
     }
     for (char ch : text) glyphs.push_back(GlyphByCode(static_cast<uint8_t>(ch)));
     if (glyphs.empty()) return;
-    if (effect_ == 1) {
+    if (effect_ == kPrgTextStart) {
         for (const auto& g : glyphs) {
             int columns = 0;
             DrawGlyph(g, *text_, cursor_, false, columns);
             cursor_ += columns;
         }
-    } else if (effect_ == 5 || effect_ == 51) {
+    } else if (effect_ == kEffectRunning || effect_ == kEffectRunningStop) {
         for (const auto& g : glyphs) {
             step_ = 0;
             RunGlyph(g, true);

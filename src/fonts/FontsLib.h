@@ -20,7 +20,6 @@ class TReporter;
 // The fonts every project needs, fonts 0..6, then the optional 5x8 font (7 when present).
 extern const char* const kFixedFontFiles[7];  // "8x8.fnt", "8x16.fnt", ... "Space.fnt"
 extern const char* const kFont5x8File;        // "5x8.fnt"
-constexpr int kMaxLibraryFonts = 64;           // the selector's reach
 
 class TFontsLib {
 public:

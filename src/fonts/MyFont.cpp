@@ -173,6 +173,19 @@ void TMyFont::SaveAs(const std::filesystem::path& path) {
 
 void TMyFont::SetName(std::string_view name) { name_ = std::string(name.substr(0, kMaxFontName)); }
 
+size_t DrawnBytes(const TMyChar& glyph, TFontSelector selector) {
+    if (!(selector & kFontVariableWidth)) return glyph.bitmap.size();
+    const auto end = std::find(glyph.bitmap.begin(), glyph.bitmap.end(), kVariableWidthEnd);
+    return static_cast<size_t>(end - glyph.bitmap.begin());
+}
+
+int GlyphWidth(const TMyChar& glyph, int cellWidth, TFontSelector selector) {
+    const size_t drawn = DrawnBytes(glyph, selector);
+    if (drawn == glyph.bitmap.size()) return cellWidth;
+    const size_t bytesPerColumn = static_cast<size_t>(std::max(1, glyph.BytesPerColumn()));
+    return static_cast<int>((drawn + bytesPerColumn - 1) / bytesPerColumn) + 1;
+}
+
 bool TMyFont::TwoLine(TFontSelector selector) const { return (selector & kFontTwoLine) && height_ == 8; }
 
 int TMyFont::Height(TFontSelector selector) const { return height_ + (TwoLine(selector) ? 8 : 0); }

@@ -14,21 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/ProgramCodes.h"
+
 namespace tablo {
 
-// Font selector of board programs and board texts.
-using TFontSelector = uint16_t;
-constexpr TFontSelector kFontNumberMask = 0x3F;   // bits 0..5: font number in the library
-constexpr TFontSelector kFontVariableWidth = 64;  // bit 6: a glyph byte 0xAA ends the glyph
-constexpr TFontSelector kFontLowerLine = 128;     // bit 7: with bit 8, the lower of two lines
-constexpr TFontSelector kFontTwoLine = 256;       // bit 8: two-line placement (drawing only)
-constexpr uint8_t kVariableWidthEnd = 0xAA;       // end-of-glyph column of variable-width glyphs
-
-constexpr int FontNumberOf(TFontSelector selector) { return selector & kFontNumberMask; }
-
-constexpr int kMaxGlyphs = 255;
-// Glyph numbers from 250 on collide with program command bytes: editor and importer warn above this.
-constexpr int kSafeGlyphCount = 249;
 constexpr int kMaxFontName = 32;
 
 struct TMyChar {
@@ -50,6 +39,13 @@ struct TMyChar {
     std::string LongLabel() const;
     friend bool operator==(const TMyChar&, const TMyChar&) = default;
 };
+
+// Bitmap bytes of a glyph that are drawn under a selector: all of them, or with the variable-width bit
+// those before the glyph's first kVariableWidthEnd byte.
+size_t DrawnBytes(const TMyChar& glyph, TFontSelector selector);
+// Width in pixels of a glyph as the encoder and the board player count it: the cell width, or with the
+// variable-width bit the columns begun before the glyph's first kVariableWidthEnd byte plus one.
+int GlyphWidth(const TMyChar& glyph, int cellWidth, TFontSelector selector);
 
 class TMyFont {
 public:

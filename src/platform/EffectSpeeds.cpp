@@ -6,31 +6,18 @@
 
 namespace tablo {
 
-const std::array<TEffectInfo, kEffectCount> kEffects = {{
-    {"Бегущая строка", 5, 20, true},
-    {"Бегущая строка с остановкой", 51, 20, true},
-    {"Мгновенно", 4, 0, true},
-    {"Выезд справа", 6, 11, true},
-    {"Выезд слева", 7, 11, true},
-    {"Выезд сверху", 8, 70, false},
-    {"Выезд снизу", 9, 70, false},
-    {"Шторка слева", 10, 11, true},
-    {"Шторка справа", 11, 11, true},
-    {"Шторка сверху", 12, 70, false},
-    {"Шторка снизу", 13, 70, false},
-    {"Скроллинг", 41, 90, false},
-    {"Зафиксировать текст", 40, 0, true},
-    {"Снять фиксацию", 39, 0, true},
-}};
+namespace {
 
-int EffectIndexOf(int code) {
-    for (int i = 0; i < kEffectCount; ++i)
-        if (kEffects[static_cast<size_t>(i)].code == code) return i;
-    return -1;
+bool InEffectList(int code) {
+    for (const auto& e : kEffectDelays)
+        if (e.code == code) return true;
+    return false;
 }
 
+}  // namespace
+
 TEffectSpeeds::TEffectSpeeds() {
-    for (const auto& e : kEffects) table_[e.code] = e.defaultDelay;
+    for (const auto& e : kEffectDelays) table_[e.code] = e.defaultDelay;
 }
 
 std::vector<std::string> TEffectSpeeds::Load(const std::filesystem::path& file) {
@@ -42,7 +29,7 @@ std::vector<std::string> TEffectSpeeds::Load(const std::filesystem::path& file) 
         problems.push_back(e.what());
         return problems;
     }
-    for (const auto& e : kEffects) {
+    for (const auto& e : kEffectDelays) {
         const std::string key = std::to_string(e.code);
         const auto text = ini.Read(kEffectSpeedsSection, key);
         if (!text) continue;
@@ -60,12 +47,12 @@ std::vector<std::string> TEffectSpeeds::Load(const std::filesystem::path& file) 
 
 void TEffectSpeeds::Save(const std::filesystem::path& file) const {
     TIniFile ini(file);  // what is there already, so that foreign sections and keys survive
-    for (const auto& e : kEffects) ini.WriteInteger(kEffectSpeedsSection, std::to_string(e.code), table_[e.code]);
+    for (const auto& e : kEffectDelays) ini.WriteInteger(kEffectSpeedsSection, std::to_string(e.code), table_[e.code]);
     ini.Save();
 }
 
 void TEffectSpeeds::SetDelay(int code, int value) {
-    if (EffectIndexOf(code) < 0) return;
+    if (!InEffectList(code)) return;
     table_[static_cast<size_t>(code)] = static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 

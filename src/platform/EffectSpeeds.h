@@ -12,27 +12,16 @@
 
 namespace tablo {
 
-// Effect codes of board programs.
-constexpr int kEffectInstant = 4;
-constexpr int kEffectRunning = 5;
-constexpr int kEffectRunningStop = 51;
-constexpr int kEffectSlideRight = 6;   // 6..13: slides and curtains
-constexpr int kEffectCurtainBottom = 13;
-constexpr int kEffectScrolling = 41;
-constexpr int kEffectFix = 40;
-constexpr int kEffectUnfix = 39;
-
-// One entry of the effect list that the script editor offers, in list order.
-struct TEffectInfo {
-    const char* nameUtf8;  // "Бегущая строка", ...
+// The default frame delay (ms) of every effect code of board programs, in the order of the script
+// editor's effect list (which fonts/ProgramCodes.h keeps, with the names; it checks that the two agree).
+struct TEffectDelay {
     uint8_t code;
-    uint8_t defaultDelay;  // ms
-    bool onColourBoards;   // offered on colour boards
+    uint8_t defaultDelay;
 };
-constexpr int kEffectCount = 14;
-extern const std::array<TEffectInfo, kEffectCount> kEffects;
-// List index of an effect code; -1 for a code that is not in the list.
-int EffectIndexOf(int code);
+inline constexpr std::array<TEffectDelay, 14> kEffectDelays = {{
+    {5, 20}, {51, 20}, {4, 0}, {6, 11}, {7, 11}, {8, 70}, {9, 70},
+    {10, 11}, {11, 11}, {12, 70}, {13, 70}, {41, 90}, {40, 0}, {39, 0},
+}};
 
 constexpr const char* kEffectSpeedsFile = "effects.ini";
 constexpr const char* kEffectSpeedsSection = "Effects";

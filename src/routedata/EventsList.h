@@ -7,7 +7,7 @@
 
 namespace tablo {
 
-constexpr int kStopEvents = 3;
+constexpr int kStopEvents = 3;  // departure towards the stop, approach, arrival
 
 class TEventsList {
 public:

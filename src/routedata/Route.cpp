@@ -101,12 +101,12 @@ void TRoute::SetColor1(uint8_t c) {
 }
 
 uint32_t TRoute::BoardColor(int slot, bool deviceForm) const {
-    const uint32_t v = slot >= 0 && slot < kRouteBoardSlots ? boardColors_[size_t(slot)] : kDefaultBoardColor;
+    const uint32_t v = slot >= 0 && slot < kBoardCount ? boardColors_[size_t(slot)] : kDefaultBoardColor;
     return deviceForm ? BoardColorDeviceForm(v) : v;
 }
 
 void TRoute::SetBoardColor(int slot, uint32_t value) {
-    if (slot < 0 || slot >= kRouteBoardSlots) return;
+    if (slot < 0 || slot >= kBoardCount) return;
     boardColors_[size_t(slot)] = value;
     modified_ = true;
 }
@@ -267,7 +267,7 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
         for (const TXmlNode& item : colors.Children()) {
             const long long slot = item.ReadInt("Tablo", 0);
             const long long value = item.ReadInt("Colors", 0);
-            if (slot >= 0 && slot < kRouteBoardSlots) boardColors_[size_t(slot)] = uint32_t(value);
+            if (slot >= 0 && slot < kBoardCount) boardColors_[size_t(slot)] = uint32_t(value);
         }
     }
     return cut;
@@ -338,7 +338,7 @@ std::string TRoute::ToXml() const {
     TXmlNode video = root.AppendChild("VideoPlayList");
     for (const auto& text : Video.Texts()) video.AppendChild("Item").SetAttribute("Value", text);
     TXmlNode colors = root.AppendChild("Colors");
-    for (int slot = 0; slot < kRouteBoardSlots; ++slot) {
+    for (int slot = 0; slot < kBoardCount; ++slot) {
         if (boardColors_[size_t(slot)] == 0) continue;
         TXmlNode item = colors.AppendChild("Item");
         item.SetAttribute("Tablo", slot);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DeviceProfile.h"
 #include "routedata/Passage.h"
 #include "routedata/VideoPlaylist.h"
 
@@ -22,7 +23,6 @@ constexpr int kPassages = 2;
 constexpr int kRouteNumberLength = 4;
 constexpr int kRouteNameLength = 22;
 constexpr uint32_t kDefaultBoardColor = 0x07000700;
-constexpr int kRouteBoardSlots = 8;
 
 // Board colour values: four 6-bit colour codes (two bits per channel: red bits 0-1, green 2-3, blue
 // 4-5), most significant first: number colour, number background, text colour, text background.
@@ -122,7 +122,7 @@ private:
     bool modified_ = false;
     uint8_t color0_ = 0;
     uint8_t color1_ = 0;
-    std::array<uint32_t, kRouteBoardSlots> boardColors_;
+    std::array<uint32_t, kBoardCount> boardColors_;
     std::vector<std::string> messages_;
 };
 

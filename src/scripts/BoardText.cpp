@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fonts/ProgramCodes.h"
 #include "platform/Text.h"
 
 namespace tablo {
@@ -154,8 +155,8 @@ const TFieldInfo kFields[] = {
     {11, "+Т2 (Внутренний датчик 2)", "+Т2"},
     {12, "+Т3 (Внутренний датчик 3)", "+Т3"},
     {13, "Данные", "0123456789"},
-    {64, "ДЕНЬ НЕДЕЛИ", ""},
-    {65, "МЕСЯЦ", ""},
+    {kFieldWeekdayName, "ДЕНЬ НЕДЕЛИ", ""},
+    {kFieldMonthName, "МЕСЯЦ", ""},
 };
 const TFieldInfo* FieldInfo(int field) {
     for (const auto& f : kFields)

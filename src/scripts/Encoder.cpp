@@ -5,7 +5,6 @@
 
 #include "core/Reporter.h"
 #include "fonts/FontsLib.h"
-#include "platform/EffectSpeeds.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Text.h"
@@ -43,10 +42,10 @@ struct TFontView {
         return GlyphWidth(font->CharAt(n - 1), font->Width(), selector);
     }
     int WidthOfCode(uint8_t code, bool alt) const { return WidthOfNumber(NumberOfCode(code, alt)); }
-    // Width of a data field: its sample text; the day and month names (64, 65) are one numbered glyph.
+    // Width of a data field: its sample text; the day and month names are one numbered glyph.
     int WidthOfField(int field) const {
         const std::string sample = FieldSample(field);
-        if (sample.empty()) return field == 64 || field == 65 ? WidthOfNumber(1) : 0;
+        if (sample.empty()) return field == kFieldWeekdayName || field == kFieldMonthName ? WidthOfNumber(1) : 0;
         int w = 0;
         for (unsigned char ch : sample) w += WidthOfCode(ch, false);
         return w;
@@ -70,7 +69,7 @@ bool IsRunning(int code) { return code == kEffectRunning || code == kEffectRunni
 
 const std::string& TTabProgs::At(int event, int slot) const {
     static const std::string empty;
-    if (event < 0 || event >= kProgramEvents || slot < 0 || slot >= kBoardCount) return empty;
+    if (event < 0 || event >= kStopEvents || slot < 0 || slot >= kBoardCount) return empty;
     return Program[size_t(event)][size_t(slot)];
 }
 
@@ -94,15 +93,6 @@ TBoardGeometry BoardGeometry(const DeviceProfile& profile, int slot) {
     g.numberSofit = b.NumberSofit;
     g.colourCodes = b.Color && b.IsInner && b.Height == 1;
     return g;
-}
-
-int GlyphWidth(const TMyChar& glyph, int cellWidth, TFontSelector selector) {
-    if (!(selector & kFontVariableWidth)) return cellWidth;
-    const auto it = std::find(glyph.bitmap.begin(), glyph.bitmap.end(), kVariableWidthEnd);
-    if (it == glyph.bitmap.end()) return cellWidth;
-    const int bytesPerColumn = std::max(1, glyph.BytesPerColumn());
-    const int index = int(it - glyph.bitmap.begin());
-    return (index + bytesPerColumn - 1) / bytesPerColumn + 1;
 }
 
 int BoardTextWidth(const TFontsLib& fonts, std::string_view boardText) {
@@ -388,7 +378,7 @@ std::string TProgramEncoder::EncodeElement(const TStrNode& element, bool top) {
 
 TTabProgs TProgramEncoder::EncodeStopPrograms(const TStrTree& tree) {
     TTabProgs result;
-    for (int k = 0; k < kProgramEvents; ++k) {
+    for (int k = 0; k < kStopEvents; ++k) {
         const TStrNode* event = tree.Event(k);
         if (!event || !event->IsEvent()) continue;
         for (int i = 0; i < event->Count(); ++i) {

@@ -28,6 +28,7 @@
 #include "core/DeviceProfile.h"
 #include "fonts/MyFont.h"
 #include "fonts/ProgramCodes.h"
+#include "routedata/EventsList.h"
 
 namespace tablo {
 
@@ -37,16 +38,13 @@ class TReporter;
 class TStrNode;
 class TStrTree;
 
-
-constexpr int kProgramEvents = 3;  // departure towards the stop, approach, arrival
-
 // The encoded board programs of one stop: [event 0..2][board slot 0..7]. A program is empty or holds
 // one byte board width (Length x 8) followed by the board's program.
 struct TTabProgs {
     // Not an aggregate: clang 14 crashes when it generates code that value-initialises an aggregate
     // holding nested arrays of strings in C++20.
     TTabProgs() {}
-    std::array<std::array<std::string, kBoardCount>, kProgramEvents> Program{};
+    std::array<std::array<std::string, kBoardCount>, kStopEvents> Program{};
     std::string StopNameImage;  // kept for the controller's layout; stays empty
 
     // The program of an event and slot; empty outside the ranges.
@@ -67,10 +65,6 @@ struct TBoardGeometry {
 };
 // Raises TError when the board's Length x 8 does not fit in a byte (Length above 31).
 TBoardGeometry BoardGeometry(const DeviceProfile& profile, int slot);
-
-// Width in pixels of a glyph as the encoder and the preview count it: the cell width, or with the
-// variable-width bit (64) the columns before the glyph's first 0xAA byte plus one.
-int GlyphWidth(const TMyChar& glyph, int cellWidth, TFontSelector selector);
 
 // Width in pixels of a board text drawn with the library's fonts: glyph widths of plain characters,
 // "//", "/E" and "/#" glyphs, and the sample texts of "/T" fields, in the fonts the "/F" codes select

@@ -5,6 +5,7 @@
 
 #include "core/Reporter.h"
 #include "fonts/FontsLib.h"
+#include "fonts/ProgramCodes.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -19,11 +20,7 @@ namespace tablo {
 
 namespace {
 
-// Effects and pauses that generation writes.
-constexpr int kInstant = 4;
-constexpr int kRunning = 5;
-constexpr int kSlideUp = 9;  // "Выезд снизу"
-constexpr int kFix = 40;
+// Fonts, lines and pauses that generation writes.
 constexpr int kSpaceFont = 6;  // "Space": its blank is one column wide
 constexpr int kFont8x8 = 0, kFont8x16 = 1, kFont6x8 = 2, kFont12x16 = 3, kFont12x32 = 5, kFont5x8 = 7;
 constexpr int kLine1 = 17, kLine2 = 33, kLines12 = 18, kLines34 = 50, kLines1to4 = 20;
@@ -32,7 +29,8 @@ constexpr int kDateTimePause = 512;  // 2 s
 
 constexpr int kOptEndFirst = 1, kOptScrolling = 2, kOptKeyStops = 4, kOptDateTime = 8, kOptNumber = 16;
 
-TStrNode* Add(TStrNode& parent, const std::string& text, int pause, int effect, int strs, int speed = 2) {
+TStrNode* Add(TStrNode& parent, const std::string& text, int pause, int effect, int strs,
+              int speed = kSpeedNormal) {
     TStrNode* n = AddText(parent, text, pause, effect, strs);
     n->Speed = speed;
     return n;
@@ -185,7 +183,7 @@ std::string TScriptGenerator::GenerateStopScript(const std::vector<const TBusSto
     }
 
     if (useStopScript)
-        while (tree_.EventCount() > kProgramEvents) tree_.Root().Take(kProgramEvents);
+        while (tree_.EventCount() > kStopEvents) tree_.Root().Take(kStopEvents);
     return ScriptText(tree_, fonts_);
 }
 
@@ -212,13 +210,13 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
     if (t.Type == 3) {
         if (number_.empty()) return;
         if (H == 4) {
-            Add(*target, m.Centred(m.Font32(), number, number, W), kPauseStays, kInstant, kLines1to4);
+            Add(*target, m.Centred(m.Font32(), number, number, W), kPauseStays, kEffectInstant, kLines1to4);
             return;
         }
         int font = profile_.PreferedFont16 >= 0 ? m.Font16()
                    : int(DisplayLength(number_)) * 12 >= W ? kFont8x16
                                                            : kFont12x16;
-        Add(*target, m.Centred(font, number, number, W), kPauseStays, kInstant, kLines12);
+        Add(*target, m.Centred(font, number, number, W), kPauseStays, kEffectInstant, kLines12);
     }
     if ((t.Options & kOptNumber) && !number_.empty()) {
         int font, strs;
@@ -229,7 +227,7 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
             font = m.Font32();
             strs = kLines1to4;
         }
-        Add(*target, FontCode(static_cast<uint8_t>(font)) + number, 0, kFix, strs);
+        Add(*target, FontCode(static_cast<uint8_t>(font)) + number, 0, kEffectFix, strs);
         W -= m.Width(font, number) * (board.NumberSofit ? 2 : 1);
     }
     switch (t.Type) {
@@ -251,7 +249,7 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
 void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, int W, int H) {
     const TMeasure m{profile_, fonts_};
     if (W < 16) {
-        Add(target, "", langPause_, kInstant, kLines12);
+        Add(target, "", langPause_, kEffectInstant, kLines12);
         return;
     }
     for (int l = 0; l < langs_; ++l) {
@@ -271,18 +269,18 @@ void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, i
             else if (m.Has5x8() && bothFit(m.Font8(kFont5x8)))
                 F = m.Font8(kFont5x8);
             if (F >= 0) {
-                Add(target, m.CentredName(F, S, W), 0, kInstant, kLine1);
-                Add(target, m.CentredName(F, E, W), langPause_, kInstant, kLine2);
+                Add(target, m.CentredName(F, S, W), 0, kEffectInstant, kLine1);
+                Add(target, m.CentredName(F, E, W), langPause_, kEffectInstant, kLine2);
             } else {
-                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0, kRunning,
-                    kLines12);
+                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
+                    kEffectRunning, kLines12);
             }
         } else if (t.Type == 1 && bothFit(m.Font16())) {
-            Add(target, m.CentredName(m.Font16(), S, W), 0, kInstant, kLines12);
-            Add(target, m.CentredName(m.Font16(), E, W), langPause_, kInstant, kLines34);
+            Add(target, m.CentredName(m.Font16(), S, W), 0, kEffectInstant, kLines12);
+            Add(target, m.CentredName(m.Font16(), E, W), langPause_, kEffectInstant, kLines34);
         } else {
-            Add(target, FontCode(uint8_t(m.Font32())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0, kRunning,
-                kLines1to4);
+            Add(target, FontCode(uint8_t(m.Font32())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
+                kEffectRunning, kLines1to4);
         }
     }
 }
@@ -290,14 +288,14 @@ void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, i
 void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
     const TMeasure m{profile_, fonts_};
     if (W < 16) {
-        Add(target, "", langPause_, kInstant, kLines12);
+        Add(target, "", langPause_, kEffectInstant, kLines12);
         return;
     }
     // One or two centred lines; a single line takes the language pause.
     const auto twoLines = [&](int font, const std::vector<std::string>& lines, int first, int second) {
-        TStrNode* line1 = Add(target, m.CentredName(font, lines[0], W), 0, kInstant, first);
+        TStrNode* line1 = Add(target, m.CentredName(font, lines[0], W), 0, kEffectInstant, first);
         if (lines.size() > 1)
-            Add(target, m.CentredName(font, lines[1], W), langPause_, kInstant, second);
+            Add(target, m.CentredName(font, lines[1], W), langPause_, kEffectInstant, second);
         else
             line1->Pause = langPause_;
     };
@@ -313,7 +311,7 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
                 F = kFont8x16;
             }
             if (F >= 0) {
-                Add(target, m.CentredName(F, E, W), langPause_, kInstant, kLines12);
+                Add(target, m.CentredName(F, E, W), langPause_, kEffectInstant, kLines12);
                 continue;
             }
             std::vector<int> candidates;
@@ -331,16 +329,16 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
                 done = true;
                 break;
             }
-            if (!done) Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kRunning, kLines12);
+            if (!done) Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines12);
         } else {
             if (m.Fits(m.Font32(), E, W)) {
-                Add(target, m.CentredName(m.Font32(), E, W), langPause_, kInstant, kLines1to4);
+                Add(target, m.CentredName(m.Font32(), E, W), langPause_, kEffectInstant, kLines1to4);
                 continue;
             }
             std::vector<std::string> lines;
             WrapText(E, m.CharsPerLine(m.Font16(), W), false, lines);
             if (lines.empty() || lines.size() >= 3)
-                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kRunning, kLines1to4);
+                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines1to4);
             else
                 twoLines(m.Font16(), lines, kLines12, kLines34);
         }
@@ -350,7 +348,7 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
 void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int W, int H) {
     const TMeasure m{profile_, fonts_};
     if (W < 16) {
-        Add(target, "", langPause_, kInstant, kLines12);
+        Add(target, "", langPause_, kEffectInstant, kLines12);
         return;
     }
     const int last = int(stops_.size()) - 1;
@@ -379,9 +377,9 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
                     font = m.Font8(kFont5x8);
                 else
                     font = kFont6x8;
-                Add(target, m.CentredName(font, E, W), 0, kInstant, kLine1);
+                Add(target, m.CentredName(font, E, W), 0, kEffectInstant, kLine1);
             } else {
-                Add(target, m.CentredName(m.Font16(), E, W), 0, kInstant, kLines12);
+                Add(target, m.CentredName(m.Font16(), E, W), 0, kEffectInstant, kLines12);
             }
         }
 
@@ -390,16 +388,17 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
             TStrNode* block = target.Append(std::make_unique<TStrNode>(kNodeBlock, BlockCommand(), ""));
             block->Pause = 256;
             block->Code = 16;
-            block->Speed = 2;
+            block->Speed = kSpeedNormal;
             block->Strs = 16 + H;
             const int font = H != 4 ? m.Font8(kFont6x8) : m.Font16();
             const int strs = H != 4 ? kLine2 : kLines34;
-            const int speed = H != 4 ? 0 : 3;
-            for (const std::string& name : listed) Add(*block, m.CentredName(font, name, W), kListPause, kSlideUp, strs, speed);
-            Add(*block, FontCode(uint8_t(font)) + " ", 0, kSlideUp, strs, speed);
+            const int speed = H != 4 ? kSpeedVerySlow : kSpeedFast;
+            for (const std::string& name : listed)
+                Add(*block, m.CentredName(font, name, W), kListPause, kEffectSlideBottom, strs, speed);
+            Add(*block, FontCode(uint8_t(font)) + " ", 0, kEffectSlideBottom, strs, speed);
             dtFont = font;
             dtStrs = strs;
-            dtSpeed = 0;
+            dtSpeed = kSpeedVerySlow;
         } else {
             int font, strs;
             if (H != 4) {
@@ -409,14 +408,14 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
                 font = endFirst ? m.Font16() : m.Font32();
                 strs = endFirst ? kLines34 : kLines1to4;
             }
-            Add(target, FontCode(uint8_t(font)) + Joined(listed), 0, kRunning, strs);
+            Add(target, FontCode(uint8_t(font)) + Joined(listed), 0, kEffectRunning, strs);
             dtFont = font;
             dtStrs = strs;
-            dtSpeed = H == 4 ? 4 : 0;
+            dtSpeed = H == 4 ? kSpeedVeryFast : kSpeedVerySlow;
         }
         if (t.Options & kOptDateTime)
-            Add(target, m.Centred(dtFont, "/T00:/T01 /T03./T04", "11:11 11.11", W), kDateTimePause, kSlideUp, dtStrs,
-                dtSpeed);
+            Add(target, m.Centred(dtFont, "/T00:/T01 /T03./T04", "11:11 11.11", W), kDateTimePause,
+                kEffectSlideBottom, dtStrs, dtSpeed);
     }
 }
 
@@ -430,7 +429,7 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
     const int font = H == 1 ? m.Font8(kFont6x8) : m.Font16();
     const int strs = H == 1 ? kLine1 : kLines12;
 
-    for (int ev = 0; ev < kProgramEvents; ++ev) {
+    for (int ev = 0; ev < kStopEvents; ++ev) {
         const int te = ev == 2 && current_ == last ? 3 : ev;
         TStrNode* event = tree_.Event(ev);
         TStrNode* target = event ? event->BoardChild(b) : nullptr;
@@ -505,9 +504,9 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
                 if (m.Width(font, measure) <= W) {
                     const int tenths = line.time;
                     const int pause = std::min(tenths / 10, 255) * 256 + (tenths % 10) * 10;
-                    Add(*target, m.Centred(font, text, measure, W), pause, kInstant, strs);
+                    Add(*target, m.Centred(font, text, measure, W), pause, kEffectInstant, strs);
                 } else {
-                    Add(*target, FontCode(uint8_t(font)) + text, 0, kRunning, strs);
+                    Add(*target, FontCode(uint8_t(font)) + text, 0, kEffectRunning, strs);
                 }
             }
         }
@@ -542,7 +541,7 @@ void TScriptGenerator::GenerateRouteScripts(TRoute& route, const TGenerationProg
                 throw TError(m.find(where) == std::string::npos ? where + ": " + m : m);
             }
             std::vector<std::pair<int, int>> repeats;
-            for (int k = 0; k < kProgramEvents; ++k)
+            for (int k = 0; k < kStopEvents; ++k)
                 for (int l = 0; l < kBoardCount; ++l) {
                     const std::string& program = programs.At(k, l);
                     if (program.empty()) continue;

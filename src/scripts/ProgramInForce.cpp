@@ -13,7 +13,7 @@ std::string ProgramInForce(TProgramEncoder& encoder, const TRoute& route, int p,
     const int last = std::min(k, route.StopCount(p) - 1);
     for (int s = 0; s <= last; ++s) {
         const TTabProgs programs = encoder.EncodeStopPrograms(route.Stop(p, s).Script, StopPlace(route, p, s));
-        for (int e = 0; e < kProgramEvents && (s < k || e <= event); ++e)
+        for (int e = 0; e < kStopEvents && (s < k || e <= event); ++e)
             if (!programs.At(e, board).empty()) program = programs.At(e, board);
     }
     return program;

@@ -18,7 +18,6 @@ namespace tablo {
 
 namespace {
 
-constexpr int kFontSlots = 64;
 constexpr int kMissingFont = 255;
 
 const char* const kBadFormat = "Неверный формат файла";
@@ -89,7 +88,7 @@ class TScriptReader {
 public:
     TScriptReader(TStrTree& tree, const TFontsLib& fonts, TReporter& reporter, std::string what)
         : tree_(tree), fonts_(fonts), reporter_(reporter), what_(std::move(what)) {
-        for (int i = 0; i < kFontSlots; ++i) map_[size_t(i)] = i;
+        for (int i = 0; i < kMaxLibraryFonts; ++i) map_[size_t(i)] = i;
     }
 
     TScriptLoad Read(const TXmlDocument& doc, std::string_view sourceText, bool clearFirst) {
@@ -146,7 +145,7 @@ private:
                 Drop(e.what());
                 continue;
             }
-            if (number < 0 || number >= kFontSlots) continue;  // beyond the selector's reach
+            if (number < 0 || number >= kMaxLibraryFonts) continue;  // beyond the selector's reach
             const std::string name = f.ReadText("Name");
             int found = kMissingFont;
             // The library font with exactly that display name.
@@ -217,7 +216,7 @@ private:
             } else {
                 n->Pause = number(kReapeats, 65535, true);
                 n->Code = 16;
-                n->Speed = 2;
+                n->Speed = kSpeedNormal;
                 n->Strs = number(kStrs, 255, false);
             }
             return n;
@@ -254,8 +253,8 @@ private:
     const TFontsLib& fonts_;
     TReporter& reporter_;
     std::string what_;
-    std::array<int, kFontSlots> map_{};
-    std::array<std::string, kFontSlots> names_{};
+    std::array<int, kMaxLibraryFonts> map_{};
+    std::array<std::string, kMaxLibraryFonts> names_{};
     int boardCounter_ = 0;
     bool fontMissing_ = false;
     bool dropped_ = false;

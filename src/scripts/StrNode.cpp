@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/EffectSpeeds.h"
+#include "fonts/ProgramCodes.h"
 #include "platform/Text.h"
 #include "scripts/StrTree.h"
 
@@ -391,7 +391,7 @@ TStrNode* AddText(TStrNode& parent, std::string_view text, int pause, int effect
     n->Pause = pause;
     n->Code = effect;
     n->Strs = strs;
-    n->Speed = 2;
+    n->Speed = kSpeedNormal;
     return parent.Append(std::move(n));
 }
 

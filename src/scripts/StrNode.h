@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/ProgramCodes.h"
+
 namespace tablo {
 
 class TStrTree;
@@ -54,7 +56,7 @@ public:
     std::string Command;
     std::string Text;
     int Code = 0;   // board: slot 0..7; text: effect code; other blocks: 16 after loading
-    int Speed = 0;  // text: speed index 0..4; containers: 2
+    int Speed = 0;  // text: speed index kSpeedVerySlow..kSpeedVeryFast; containers: kSpeedNormal
     // Text: pause after it (high byte seconds, low byte hundredths); event: the event number;
     // program block: repeat count in the high byte; board: kPauseStays.
     int Pause = 0;

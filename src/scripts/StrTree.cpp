@@ -26,7 +26,7 @@ void SetRootFields(TStrNode& root) {
     root.Text = "/f000/c0";
     root.Pause = 256;
     root.Code = 16;
-    root.Speed = 2;
+    root.Speed = kSpeedNormal;
     root.Strs = 18;
     root.Expanded = true;
 }
@@ -58,7 +58,7 @@ void TStrTree::Reset() {
             if (!b.Active()) continue;
             auto board = std::make_unique<TStrNode>(kNodeBlock, BoardCommand(), "/F000" + b.Name);
             board->Code = slot;
-            board->Speed = 2;
+            board->Speed = kSpeedNormal;
             board->Pause = kPauseStays;
             board->Strs = 18;
             ev->Append(std::move(board));

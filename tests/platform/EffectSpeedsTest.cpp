@@ -25,10 +25,6 @@ TEST(EffectSpeeds, DefaultsAndFrameDelayScaling) {
     for (const auto& c : cases) EXPECT_EQ(s.FrameDelay(c.code, c.speed), c.expected) << c.code << "/" << c.speed;
     s.SetDelay(12, 200);
     EXPECT_EQ(s.FrameDelay(12, 0), 255);  // 300 is clamped
-    EXPECT_EQ(kEffects.size(), 14u);
-    EXPECT_EQ(EffectIndexOf(51), 1);
-    EXPECT_EQ(EffectIndexOf(39), 13);
-    EXPECT_EQ(EffectIndexOf(3), -1);
 }
 
 TEST(EffectSpeeds, LoadKeepsDefaultsForMissingAndDamagedKeys) {
