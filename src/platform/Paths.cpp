@@ -7,6 +7,9 @@
 #include "platform/Text.h"
 
 namespace tablo {
+
+namespace fs = std::filesystem;
+
 namespace {
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }

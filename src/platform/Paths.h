@@ -12,14 +12,12 @@
 
 namespace tablo {
 
-namespace fs = std::filesystem;
-
 // Native path of a stored path: "\" (and "/") become "/", the text becomes UTF-8, and each component
 // that does not exist under its exact name is looked up case-insensitively. A Windows drive path
 // ("C:\...") or a UNC path has no native form: the result is empty (a missing file).
-fs::path NativePath(std::string_view stored);
+std::filesystem::path NativePath(std::string_view stored);
 // Stored form of a native path: UTF-8 to Windows-1251, "/" to "\".
-std::string StoredPath(const fs::path& native);
+std::string StoredPath(const std::filesystem::path& native);
 
 // Joins with exactly one "\" between the parts.
 std::string JoinPath(std::string_view dir, std::string_view name);
@@ -42,7 +40,7 @@ bool IsPlainFileName(std::string_view name);
 // What the file system says of a stored path, links followed. A path that exists as written costs one
 // look-up; only a path that does not is searched for with NativePath.
 struct TPathInfo {
-    fs::path native;  // empty when nothing is there
+    std::filesystem::path native;  // empty when nothing is there
     bool regular = false;
     bool directory = false;
     uintmax_t size = 0;

@@ -9,6 +9,9 @@
 #include "routedata/Route.h"
 
 namespace tablo {
+
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string NoLineBreaks(std::string text) {

@@ -18,6 +18,8 @@
 
 namespace tablo {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Fonts, lines and pauses that generation writes.

@@ -17,6 +17,9 @@
 #include "scripts/ScriptFile.h"
 
 namespace tablo {
+
+namespace fs = std::filesystem;
+
 namespace {
 
 struct Gen {

@@ -9,6 +9,8 @@
 
 namespace tablo::test {
 
+namespace fs = std::filesystem;
+
 TempDir::TempDir() {
     std::random_device rd;
     for (int i = 0; i < 100; ++i) {
