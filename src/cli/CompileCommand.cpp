@@ -61,13 +61,8 @@ int RunCompile(const TArgs& args) {
     TCompileJob job = CompileJobFor(*app, reporter, project, *outOption);
     TProgressPrinter progress;
     job.onProgress = [&progress](const TCompilerProgress& p) { progress.Show(p); };
-    TCompileResult result;
-    try {
-        result = CompileProject(job);
-    } catch (...) {
-        progress.Finish();
-        throw;
-    }
+    // The printer clears its bar when it goes out of scope, on an error too.
+    const TCompileResult result = CompileProject(job);
     progress.Finish();
     if (result.cancelled) throw TError("Компиляция отменена: папка вывода не пуста");
     const fs::path out = fs::absolute(*outOption).lexically_normal();

@@ -23,14 +23,7 @@
 #include <algorithm>
 #include <set>
 
-// The compile driver joins the build in its own stage; until then the compile command stays disabled.
-#if __has_include("compiler/Compiler.h")
-#define TABLO_HAS_COMPILER 1
 #include "compiler/CompileJob.h"
-#include "startup/Jobs.h"
-#else
-#define TABLO_HAS_COMPILER 0
-#endif
 #include "core/Reporter.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -39,6 +32,7 @@
 #include "routedata/Route.h"
 #include "scripts/Generation.h"
 #include "scripts/RouteScriptsJob.h"
+#include "startup/Jobs.h"
 #include "startup/Startup.h"
 #include "ui/EditorApp.h"
 #include "ui/QtReporter.h"
@@ -216,7 +210,6 @@ void TfrmMainProj::CreateActions() {
     // The route editor, the stop database, brightness and calendar windows are not part of this
     // editor yet: their commands are shown but cannot be used.
     for (QAction* a : {actNewBus, actEditBus, actBusStopsDB, actBrightness, actCalendar}) a->setEnabled(false);
-    actCompile->setEnabled(TABLO_HAS_COMPILER);
 
     connect(actFileNew, &QAction::triggered, this, &TfrmMainProj::actFileNewExecute);
     connect(actFileOpen, &QAction::triggered, this, &TfrmMainProj::actFileOpenExecute);
@@ -527,7 +520,6 @@ void TfrmMainProj::actCompileExecute() {
 }
 
 bool TfrmMainProj::CompileInto(const fs::path& folder) {
-#if TABLO_HAS_COMPILER
     if (!SettingsLoaded()) return false;
     TCompileJob job = CompileJobFor(app_, reporter_, project_, folder);
     job.rememberOutputFolder = true;
@@ -560,10 +552,6 @@ bool TfrmMainProj::CompileInto(const fs::path& folder) {
     }
     if (barsShown) HideBars();
     return ok;
-#else
-    reporter_.Error("Подготовка файлов для флэш-диска в этой сборке недоступна");
-    return false;
-#endif
 }
 
 // ---- Folders ----
