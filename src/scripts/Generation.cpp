@@ -1,6 +1,7 @@
 #include "scripts/Generation.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "core/Reporter.h"
@@ -421,13 +422,77 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
     }
 }
 
+std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(const std::string& var, int ev,
+                                                                             int l) const {
+    const int last = int(stops_.size()) - 1;
+    const auto name = [&](int s) { return EscapeStopText(stops_[size_t(s)].name.Get(l)); };
+    const auto same = [](std::string board) { return TLineText{board, board}; };
+    if (var.empty()) return same("%");
+    if (var == "num") return same(EscapeStopText(number_));
+    if (var == "stop") return same(name(current_));
+    if (var == "next_stop") {
+        if (ev < 2) return same(name(current_));
+        if (current_ < last) return same(name(current_ + 1));
+        return std::nullopt;  // the last stop has no next one: the line is not shown
+    }
+    if (var == "start_stop") return same(EscapeStopText(start_[size_t(l)]));
+    if (var == "end_stop") return same(EscapeStopText(end_[size_t(l)]));
+    // The fields the controller fills in are measured by a sample of their widest form.
+    if (var == "time") return TLineText{"/T00:/T01", "12:34"};
+    if (var == "date" || var == "date_rus" || var == "date_eng") return TLineText{"/T03./T04", "12.34"};
+    if (var == "t_out" || var == "t_in" || var == "t_in2" || var == "t_in3") {
+        const char* field = var == "t_out" ? "06" : var == "t_in" ? "09" : var == "t_in2" ? "11" : "12";
+        return TLineText{"/T" + std::string(field) + Cp("°"), Cp("+12°")};
+    }
+    if (var == "list" || var == "key_list") {
+        std::vector<std::string> names;
+        for (int st = current_; st <= last; ++st) {
+            const bool key = stops_[size_t(st)].key;
+            if (var == "key_list" && !((key && st != current_) || st == current_ + 1 || st == last)) continue;
+            names.push_back(stops_[size_t(st)].name.Get(l));
+        }
+        return same(Joined(names));
+    }
+    if (var == "r" || var == "y" || var == "g") {  // colour codes take no room
+        if (!profile_.Boards[3].Color) return TLineText{};
+        return TLineText{var == "r" ? "/C0" : var == "y" ? "/C1" : "/C2", ""};
+    }
+    return TLineText{};  // an unknown variable shows nothing
+}
+
+std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorLine(const std::string& s, int ev,
+                                                                         int l) const {
+    TLineText line{"/C0", ""};
+    const auto literal = [&line](const std::string& text) {
+        const std::string escaped = EscapeStopText(text);
+        line.text += escaped;
+        line.measure += escaped;
+    };
+    size_t pos = 0;
+    while (pos <= s.size()) {
+        const size_t open = s.find('%', pos);
+        literal(s.substr(pos, open == std::string::npos ? open : open - pos));
+        if (open == std::string::npos) break;
+        const size_t close = s.find('%', open + 1);
+        if (close == std::string::npos) {  // an unpaired "%": the rest is a literal
+            literal(s.substr(open + 1));
+            break;
+        }
+        const auto value = InteriorVariable(LowerCase(s.substr(open + 1, close - open - 1)), ev, l);
+        if (!value) return std::nullopt;
+        line.text += value->text;
+        line.measure += value->measure;
+        pos = close + 1;
+    }
+    return line;
+}
+
 void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
     const TMeasure m{profile_, fonts_};
     const TBoardProfile& board = profile_.Boards[size_t(b)];
     const int W = board.TextWidth();
     const int H = board.Height;
     const int last = int(stops_.size()) - 1;
-    const bool colour = profile_.Boards[3].Color;
     const int font = H == 1 ? m.Font8(kFont6x8) : m.Font16();
     const int strs = H == 1 ? kLine1 : kLines12;
 
@@ -437,78 +502,17 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
         TStrNode* target = event ? event->BoardChild(b) : nullptr;
         if (!target) continue;
         for (int l = 0; l < langs_; ++l) {
-            const auto name = [&](int s) { return EscapeStopText(stops_[size_t(s)].name.Get(l)); };
             for (int k = 0; k < kTemplateLines; ++k) {
-                const TTemplateStr& line = t.StrTemplates[size_t(te)][size_t(l)][size_t(k)];
-                if (line.string.empty() || line.time <= 0) continue;
-                std::string text = "/C0", measure;
-                bool drop = false;
-                const std::string& s = line.string;
-                size_t pos = 0;
-                while (pos <= s.size() && !drop) {
-                    const size_t open = s.find('%', pos);
-                    const std::string literal = EscapeStopText(s.substr(pos, open == std::string::npos ? open : open - pos));
-                    text += literal;
-                    measure += literal;
-                    if (open == std::string::npos) break;
-                    const size_t close = s.find('%', open + 1);
-                    if (close == std::string::npos) {  // an unpaired "%": the rest is a literal
-                        const std::string rest = EscapeStopText(s.substr(open + 1));
-                        text += rest;
-                        measure += rest;
-                        break;
-                    }
-                    const std::string var = LowerCase(s.substr(open + 1, close - open - 1));
-                    pos = close + 1;
-                    std::string board, sample;
-                    bool same = true;
-                    if (var.empty()) {
-                        board = "%";
-                    } else if (var == "num") {
-                        board = EscapeStopText(number_);
-                    } else if (var == "stop") {
-                        board = name(current_);
-                    } else if (var == "next_stop") {
-                        if (ev < 2)
-                            board = name(current_);
-                        else if (current_ < last)
-                            board = name(current_ + 1);
-                        else
-                            drop = true;
-                    } else if (var == "start_stop") {
-                        board = EscapeStopText(start_[size_t(l)]);
-                    } else if (var == "end_stop") {
-                        board = EscapeStopText(end_[size_t(l)]);
-                    } else if (var == "time") {
-                        board = "/T00:/T01", sample = "12:34", same = false;
-                    } else if (var == "date" || var == "date_rus" || var == "date_eng") {
-                        board = "/T03./T04", sample = "12.34", same = false;
-                    } else if (var == "t_out" || var == "t_in" || var == "t_in2" || var == "t_in3") {
-                        const char* field = var == "t_out" ? "06" : var == "t_in" ? "09" : var == "t_in2" ? "11" : "12";
-                        board = "/T" + std::string(field) + Cp("°"), sample = Cp("+12°"), same = false;
-                    } else if (var == "list" || var == "key_list") {
-                        std::vector<std::string> names;
-                        for (int st = current_; st <= last; ++st) {
-                            const bool key = stops_[size_t(st)].key;
-                            if (var == "key_list" && !((key && st != current_) || st == current_ + 1 || st == last))
-                                continue;
-                            names.push_back(stops_[size_t(st)].name.Get(l));
-                        }
-                        board = Joined(names);
-                    } else if (var == "r" || var == "y" || var == "g") {
-                        if (colour) board = var == "r" ? "/C0" : var == "y" ? "/C1" : "/C2";
-                        same = false;  // colour codes take no room
-                    }
-                    text += board;
-                    measure += same ? board : sample;
-                }
-                if (drop) continue;
-                if (m.Width(font, measure) <= W) {
-                    const int tenths = line.time;
+                const TTemplateStr& tl = t.StrTemplates[size_t(te)][size_t(l)][size_t(k)];
+                if (tl.string.empty() || tl.time <= 0) continue;
+                const auto line = InteriorLine(tl.string, ev, l);
+                if (!line) continue;
+                if (m.Width(font, line->measure) <= W) {
+                    const int tenths = tl.time;
                     const int pause = std::min(tenths / 10, 255) * 256 + (tenths % 10) * 10;
-                    Add(*target, m.Centred(font, text, measure, W), pause, kEffectInstant, strs);
+                    Add(*target, m.Centred(font, line->text, line->measure, W), pause, kEffectInstant, strs);
                 } else {
-                    Add(*target, FontCode(uint8_t(font)) + text, 0, kEffectRunning, strs);
+                    Add(*target, FontCode(uint8_t(font)) + line->text, 0, kEffectRunning, strs);
                 }
             }
         }

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ private:
     class TOnceReporter;
     void LayoutBoard(int b, const TScriptTemplate& t);
     void InteriorBoard(int b, const TScriptTemplate& t);
+    // A line of an interior-board template with its %variables% put in: the board text and the text its
+    // width is measured by; nothing when the line is not shown at this stop (event ev, language l).
+    struct TLineText {
+        std::string text, measure;
+    };
+    std::optional<TLineText> InteriorLine(const std::string& templateLine, int ev, int l) const;
+    // One %variable% (lower case, without its percent signs); nothing drops the whole line.
+    std::optional<TLineText> InteriorVariable(const std::string& var, int ev, int l) const;
     void StartAndEnd(TStrNode& target, const TScriptTemplate& t, int W, int H);
     void EndOnly(TStrNode& target, int W, int H);
     void StopList(TStrNode& target, const TScriptTemplate& t, int W, int H);
