@@ -280,6 +280,61 @@ TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view wha
     return d;
 }
 
+namespace {
+
+// The end of the root element's start tag in head (the index after its ">"), or 0 when head ends before
+// it or holds something else in front of it: the declaration, comments and a document type in front of it are passed over, and a ">" within a
+// quoted attribute value does not end the tag.
+size_t RootTagEnd(std::string_view head) {
+    size_t i = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const auto after = [&head](size_t from, std::string_view end) {
+        const size_t at = head.find(end, from);
+        return at == std::string_view::npos ? std::string_view::npos : at + end.size();
+    };
+    while (i < head.size()) {
+        const char c = head[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (head.substr(i).starts_with("<?")) {
+            i = after(i + 2, "?>");
+        } else if (head.substr(i).starts_with("<!--")) {
+            i = after(i + 4, "-->");
+        } else if (head.substr(i).starts_with("<!")) {
+            // A document type; one with an internal subset ends with "]>".
+            const size_t close = head.find('>', i);
+            const size_t subset = head.find('[', i);
+            i = subset < close ? after(subset, "]>") : after(i, ">");
+        } else if (c == '<') {
+            char quote = 0;
+            for (size_t j = i + 1; j < head.size(); ++j) {
+                if (quote) {
+                    if (head[j] == quote) quote = 0;
+                } else if (head[j] == '"' || head[j] == '\'') {
+                    quote = head[j];
+                } else if (head[j] == '>') {
+                    return j + 1;
+                }
+            }
+            return 0;
+        } else {
+            return 0;  // not the beginning of a document: the whole document says what is wrong
+        }
+        if (i == std::string_view::npos) return 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TXmlDocument TXmlDocument::ParseRootTag(std::string_view head, size_t& tagLength, std::string_view what) {
+    const size_t end = RootTagEnd(head);
+    tagLength = end;
+    if (end == 0) return TXmlDocument();
+    std::string text(head.substr(0, end));
+    if (!text.ends_with("/>")) text.insert(text.size() - 1, "/");
+    return ParseUtf8(text, what);
+}
+
 TXmlDocument TXmlDocument::ParseCp1251(std::string_view text, std::string_view what) {
     return ParseUtf8(Cp1251ToUtf8(text), what);
 }

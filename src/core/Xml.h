@@ -94,6 +94,13 @@ public:
     // Parses a file; a file that cannot be read or is not well-formed raises TError naming the file.
     static TXmlDocument LoadFile(const std::filesystem::path& path);
     static TXmlDocument ParseUtf8(std::string_view text, std::string_view what = "текст");
+    // Parses the start tag of the root element (its name and attributes) at the beginning of a UTF-8
+    // document, head, into a document of that element alone, so that a large file is known by its
+    // first bytes. The length of the start tag (with what stands before it) is put into tagLength; it
+    // is 0, and the document empty, when head ends before the tag does or does not begin like a
+    // document: the whole document must then be parsed. A start tag that is not well-formed raises
+    // TError as ParseUtf8 does.
+    static TXmlDocument ParseRootTag(std::string_view head, size_t& tagLength, std::string_view what = "текст");
     // Parses a Windows-1251 text held in memory (an embedded board script, clipboard text).
     static TXmlDocument ParseCp1251(std::string_view text, std::string_view what = "текст");
 

@@ -81,6 +81,19 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return data;
 }
 
+std::string ReadFileHead(const std::filesystem::path& path, size_t maxBytes) {
+    TReadFile file(path);
+    std::string data(std::min(maxBytes, file.SizeHint() + 1), '\0');
+    size_t used = 0;
+    while (used < data.size()) {
+        const size_t n = file.Read(data.data() + used, data.size() - used);
+        if (n == 0) break;
+        used += n;
+    }
+    data.resize(used);
+    return data;
+}
+
 bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;

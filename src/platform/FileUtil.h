@@ -11,6 +11,9 @@ namespace tablo {
 
 // Reads the whole file; raises TError naming the file when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+// Reads the first bytes of the file, at most maxBytes (all of a shorter file); raises TError like
+// ReadFileBytes.
+std::string ReadFileHead(const std::filesystem::path& path, size_t maxBytes);
 // Reads the file in blocks of up to 64 KB and hands each to take, in order; raises TError like
 // ReadFileBytes.
 void ReadFileBlocks(const std::filesystem::path& path, const std::function<void(std::string_view)>& take);

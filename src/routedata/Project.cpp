@@ -47,7 +47,7 @@ TProjectItem::TProjectItem(std::string path, const std::string& number, const st
 std::unique_ptr<TProjectItem> TProjectItem::FromRouteFile(const std::string& path, TReporter& reporter) {
     TRoute route;
     TCollectingReporter collected;
-    const TRouteLoad r = route.Load(NativePath(path), nullptr, collected);
+    const TRouteLoad r = route.LoadHeader(NativePath(path), collected);
     if (r == TRouteLoad::Unreadable) {
         std::error_code ec;
         const fs::path native = NativePath(path);

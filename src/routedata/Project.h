@@ -17,8 +17,9 @@ class TProjectItem {
 public:
     // path is the full stored path of the route file.
     TProjectItem(std::string path, const std::string& number, const std::string& name);
-    // Reads the route file for its number and name. A file with a wrong root or version is reported
-    // and gives an empty number and name; a missing or unreadable file raises TError naming it.
+    // Reads the head of the route file for its number and name (TRoute::LoadHeader). A file with a wrong
+    // root or version is reported and gives an empty number and name; a missing or unreadable file
+    // raises TError naming it.
     static std::unique_ptr<TProjectItem> FromRouteFile(const std::string& path, TReporter& reporter);
 
     const std::string& Path() const { return path_; }

@@ -273,6 +273,68 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
     return cut;
 }
 
+namespace {
+
+// The root of a route document and its version (0, 1 or 2); anything else is reported and its failure
+// returned.
+TRouteLoad RouteRoot(const TXmlDocument& doc, const std::string& file, TReporter& reporter, TXmlNode& root,
+                     int& version) {
+    root = doc.Root("Route");
+    if (!root) root = doc.Root("Bus");
+    if (!root) {
+        reporter.Error("Файл маршрута поврежден (неверный корень)\r\n" + file);
+        return TRouteLoad::WrongRoot;
+    }
+    long long v = 0;
+    try {
+        v = root.ReadInt("version", 0);
+    } catch (const TError& e) {
+        reporter.Error(file + ": " + e.what());
+        return TRouteLoad::Damaged;
+    }
+    if (v < 0 || v > 2) {
+        reporter.Error("Версия файла не поддерживается в данной программе! \r\nОбновите версию программы.\r\n" + file);
+        return TRouteLoad::BadVersion;
+    }
+    version = int(v);
+    return TRouteLoad::Ok;
+}
+
+// The root element's start tag is at the head of a route file; a head this long holds it but for a
+// name or number of absurd length, and then the whole file is read.
+constexpr size_t kRouteHead = 4096;
+
+}  // namespace
+
+TRouteLoad TRoute::LoadHeader(const std::filesystem::path& path, TReporter& reporter) {
+    const std::string file = PathForMessage(path);
+    TXmlDocument doc;
+    size_t tagLength = 0;
+    try {
+        doc = TXmlDocument::ParseRootTag(ReadFileHead(path, kRouteHead), tagLength, "Файл " + file);
+    } catch (const TError& e) {
+        reporter.Error(e.what());
+        return TRouteLoad::Unreadable;
+    }
+    if (tagLength == 0) return Load(path, nullptr, reporter);
+    TXmlNode root;
+    int version = 0;
+    if (const TRouteLoad r = RouteRoot(doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
+    std::string number, name;
+    try {
+        number = root.ReadText(version == 0 ? "BusNum" : "number");
+        name = root.ReadText(version == 0 ? "BusName" : "name");
+    } catch (const TError& e) {
+        reporter.Error(file + ": " + e.what());
+        return TRouteLoad::Damaged;
+    }
+    Clear();
+    SetNumber(number);
+    SetName(name);
+    modified_ = false;
+    return TRouteLoad::Ok;
+}
+
 TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter) {
     const std::string file = PathForMessage(path);
     TXmlDocument doc;
@@ -282,21 +344,13 @@ TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TRep
         reporter.Error(e.what());
         return TRouteLoad::Unreadable;
     }
-    TXmlNode root = doc.Root("Route");
-    if (!root) root = doc.Root("Bus");
-    if (!root) {
-        reporter.Error("Файл маршрута поврежден (неверный корень)\r\n" + file);
-        return TRouteLoad::WrongRoot;
-    }
+    TXmlNode root;
+    int version = 0;
+    if (const TRouteLoad r = RouteRoot(doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
     auto loaded = std::make_unique<TRoute>();
     size_t cut = 0;
     try {
-        const long long version = root.ReadInt("version", 0);
-        if (version < 0 || version > 2) {
-            reporter.Error("Версия файла не поддерживается в данной программе! \r\nОбновите версию программы.\r\n" + file);
-            return TRouteLoad::BadVersion;
-        }
-        cut = loaded->Read(root, int(version), db);
+        cut = loaded->Read(root, version, db);
     } catch (const TError& e) {
         reporter.Error(file + ": " + e.what());
         return TRouteLoad::Damaged;

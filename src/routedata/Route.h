@@ -51,6 +51,11 @@ public:
     // Reads the file; on failure the route stays as it was and the reporter has been told why (the
     // message names the file). The stop database may be null.
     TRouteLoad Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter);
+    // Reads only the number and name from the root element at the head of the file, and empties the
+    // rest: what a project shows of a route until it is opened or compiled. Fails and reports as Load
+    // does for a file that cannot be read, a wrong root or version; damage further in is found when the
+    // route is loaded whole. A file whose head does not hold the root element's tag is loaded whole.
+    TRouteLoad LoadHeader(const std::filesystem::path& path, TReporter& reporter);
     // Writes the current layout (version 2); raises TError on failure (the old file then stays whole).
     void Save(const std::filesystem::path& path);
     // The document Save writes, as UTF-8 text.

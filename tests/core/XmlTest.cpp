@@ -70,3 +70,32 @@ TEST(Xml, DeepNestingDoesNotCrash) {
     for (int i = 0; i < 100000; ++i) deep += "<a>";
     EXPECT_THROW(TXmlDocument::ParseUtf8(deep), TError);  // never closed
 }
+
+TEST(Xml, RootTagIsReadFromTheHeadOfADocument) {
+    struct Case {
+        std::string head;
+        size_t tagLength;  // 0: the whole document must be read
+        const char* value;
+    };
+    const std::string doctype = "<!DOCTYPE r [<!ENTITY e \"x>\">]>";
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?><r a=\"1>2\" b='\"'><c/>", 21 + 17, "1>2"},  // declaration, then the tag
+        {"\n<!-- <r a=\"no\"> --><r a=\"x\"/><tail", 30, "x"},
+        {doctype + "<r a=\"d\">", doctype.size() + 9, "d"},
+        {"<r a=\"1", 0, nullptr},
+        {"<?xml version=\"1.0\"", 0, nullptr},
+        {"text<r/>", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        size_t length = 99;
+        const TXmlDocument doc = TXmlDocument::ParseRootTag(c.head, length);
+        EXPECT_EQ(length, c.tagLength);
+        if (c.value)
+            EXPECT_EQ(doc.Root("r").ReadText("a"), c.value);
+        else
+            EXPECT_FALSE(doc.Root());
+    }
+    size_t length = 0;
+    EXPECT_THROW(TXmlDocument::ParseRootTag("<r a=1>", length), TError);
+}

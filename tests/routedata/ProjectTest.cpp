@@ -112,6 +112,16 @@ TEST_F(ProjectFixture, RoutesBeforeAnyGroupAndDamagedRoutes) {
     EXPECT_EQ(project.Group(1).Count(), 0);
 }
 
+TEST_F(ProjectFixture, RoutesAreKnownByTheirRootTagUntilTheyAreOpened) {
+    // The body is damaged: the project shows the route, its compilation or its editor reports the damage.
+    test::WriteFile(dir / "Work" / "body.bus", "<Route number=\"4\" name=\"D\" version=\"2\"><Passages><Pa");
+    test::WriteFile(dir / "p.prj", "G\r\n- .\\body.bus\r\n");
+    TProject project;
+    project.Load(dir / "p.prj", setup, reporter);
+    EXPECT_EQ(Captions(project.Group(0)), (std::vector<std::string>{"   4-D"}));
+    EXPECT_TRUE(reporter.entries.empty());
+}
+
 TEST_F(ProjectFixture, FailedLoadLeavesTheOpenProjectAlone) {
     TProject project;
     project.AddGroup("Kept").AddItem(Item("r.bus", "1", "R"));

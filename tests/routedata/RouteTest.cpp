@@ -295,6 +295,39 @@ TEST_F(RouteFixture, FailedLoadsAreReportedAndLeaveTheRouteAlone) {
     EXPECT_EQ(route.Load(dir / "missing.bus", nullptr, reporter), TRouteLoad::Unreadable);
 }
 
+TEST_F(RouteFixture, HeaderGivesNumberAndNameFromTheRootTagAlone) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        TRouteLoad result;
+        const char* number;
+        const char* title;
+    };
+    const std::string longName(5000, 'x');  // the root tag does not fit in the head: the file is read whole
+    const Case cases[] = {
+        {"v2.bus", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c > d -->\n<Route number=\"12\" name=\"a > b\" "
+                   "version=\"2\"><Passages><Passage", TRouteLoad::Ok, "12", "a > b"},
+        {"v0.bus", "<Bus BusNum='5' BusName=\"Old\"><BusStops><S i=\"3\" j=\"1\"/></BusStops></Bus>", TRouteLoad::Ok,
+         "5", "Old"},
+        {"long.bus", "<Route number=\"3\" name=\"" + longName + "\" version=\"2\"/>", TRouteLoad::Ok, "3",
+         "xxxxxxxxxxxxxxxxxxxxxx"},
+        {"root.bus", "<Other number=\"1\"/>", TRouteLoad::WrongRoot, "", ""},
+        {"ver.bus", "<Route number=\"1\" version=\"3\">", TRouteLoad::BadVersion, "", ""},
+        {"attr.bus", "<Route number=1 version=\"2\"><Passages/></Route>", TRouteLoad::Unreadable, "", ""},
+        {"cut.bus", "<Route number=\"1", TRouteLoad::Unreadable, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.entries.clear();
+        TRoute route;
+        EXPECT_EQ(route.LoadHeader(Write(c.name, c.xml), reporter), c.result);
+        EXPECT_EQ(route.Number(), c.number);
+        EXPECT_EQ(route.Name(), c.title);
+        EXPECT_EQ(reporter.entries.size(), c.result == TRouteLoad::Ok ? 0u : 1u);
+        EXPECT_FALSE(route.Modified());
+    }
+}
+
 // How deep the elements of a script document nest (its root is level 1).
 int NestingOf(const std::string& script) {
     int depth = 0, deepest = 0;
