@@ -217,6 +217,22 @@ std::string TCompilerZolva03::RouteFile(const TRoute& route) {
     return ZolvaRouteFile(directions);
 }
 
+// The state of the direction being built.
+struct TCompilerZolva03::TDirectionState {
+    TDirectionState(const TRoute& r, int direction, TZonesList& zones)
+        : route(r), d(direction), passage(r.Passage(direction)), triggers(zones) {}
+
+    const TRoute& route;
+    int d;
+    const TPassage& passage;
+    TZolvaZoneTriggers triggers;
+    std::array<std::optional<TScriptData>, kBoardCount> current;  // each board's current program
+    std::string d00;
+    std::string pending;  // the last event's text, which the next event's display part completes
+    bool hasPending = false, firstEvent = true;
+    int counter = 0;
+};
+
 TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
     events_.Clear();
     scripts_.Clear();
@@ -225,16 +241,10 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
     const TPassage& passage = route.Passage(d);
     const int count = passage.Count();
     if (count > 0) {
-        const DeviceProfile& profile = c_.Profile();
-        TZolvaZoneTriggers triggers(zones_);
-        std::array<std::optional<TScriptData>, kBoardCount> current;
-        auto setProgram = [&](int b, const std::string& data) {
-            current[size_t(b)].emplace(data, scripts_.Add(data), uint8_t(b));
-        };
-
+        TDirectionState s(route, d, zones_);
         std::string endName = passage.Last.Get(0);
         if (endName.empty()) endName = passage.Stop(count - 1).Name();
-        const std::string d00 = ZolvaD00Line(route.Number(), endName);
+        s.d00 = ZolvaD00Line(route.Number(), endName);
 
         // The programs the boards show when the direction starts (the first stop's, used again below).
         c_.Place().AtStop(route, d, 0);
@@ -242,67 +252,74 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         for (int b = 0; b < kBoardCount; ++b) {
             const std::string& program = first.First(b);
             if (program.empty()) continue;
-            setProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
+            SetProgram(s, b, program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], route.BoardColor(b, true), true));
         }
-
-        std::string pending;
-        bool hasPending = false, firstEvent = true;
-        int counter = 0;
-        for (int k = 0; k < count; ++k) {
-            c_.Place().AtStop(route, d, k);
-            c_.StepAdvance();
-            if (!passage.ValidIndex(k) || !passage.Stop(k).DescriptionPtr()) throw TError("Остановка не найдена в БД");
-            const TBusStop& stop = passage.Stop(k);
-            const TBusStopDescription& desc = stop.Description();
-            const TBusStopDescription* next = k + 1 < count ? passage.Stop(k + 1).DescriptionPtr().get() : nullptr;
-            const std::string display = StopDisplayLines(desc.GetName(0));
-            const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(stop, route);
-            const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
-
-            for (int j = 0; j < kStopEvents; ++j) {
-                bool text = (j == 0 && k == 0) || j == 2;
-                std::string sound;
-                if (const TPlayList* list = stop.Events.PlayList(j))
-                    sound = c_.SoundLines(*list, &desc, next, TSoundLineRule::SkipMissing);
-                if (!sound.empty()) text = true;
-                for (int b = 0; b < kBoardCount; ++b) {
-                    const std::string& program = programs.At(j, b);
-                    if (program.empty()) continue;
-                    const std::string data =
-                        program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), false);
-                    if (current[size_t(b)] && current[size_t(b)]->Data() == data) continue;
-                    setProgram(b, data);
-                    text = true;
-                }
-                if (!text) continue;
-
-                if (counter >= kNoEvent)
-                    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) + ": в направлении " + std::to_string(d) +
-                                 " больше 65535 событий");
-                if (hasPending) {
-                    const std::string part = display + d00 + EventLabelLine(j);
-                    events_.Add(firstEvent ? part + pending : pending + part);
-                    firstEvent = false;
-                }
-                pending.clear();
-                for (const auto& program : current)
-                    if (program) pending += program->CommandLine();
-                pending += sound;
-                hasPending = true;
-                triggers.OnEvent(j, uint16_t(counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
-                ++counter;
-            }
-            triggers.EndOfStop(arrival);
-        }
+        for (int k = 0; k < count; ++k) CompileStop(s, k, k == 0 ? std::move(first) : TTabProgs{});
         c_.Place().AtDirection(d);
-        triggers.Finish();
-        if (hasPending) events_.Add(pending + EventLabelLine(3));
+        s.triggers.Finish();
+        if (s.hasPending) events_.Add(s.pending + EventLabelLine(3));
         result.endName = endName;
     }
     result.zones = std::string(zones_.Build()->Bytes());
     result.events = std::string(events_.Build()->Bytes());
     result.scripts = std::string(scripts_.Build()->Bytes());
     return result;
+}
+
+void TCompilerZolva03::SetProgram(TDirectionState& s, int b, const std::string& data) {
+    s.current[size_t(b)].emplace(data, scripts_.Add(data), uint8_t(b));
+}
+
+// Stop k: an event for the direction's first departure, every arrival, and every other event with sound
+// lines or a changed program. programs: the first stop's, already encoded.
+void TCompilerZolva03::CompileStop(TDirectionState& s, int k, TTabProgs programs) {
+    const DeviceProfile& profile = c_.Profile();
+    const TPassage& passage = s.passage;
+    const int count = passage.Count();
+    c_.Place().AtStop(s.route, s.d, k);
+    c_.StepAdvance();
+    if (!passage.ValidIndex(k) || !passage.Stop(k).DescriptionPtr()) throw TError("Остановка не найдена в БД");
+    const TBusStop& stop = passage.Stop(k);
+    const TBusStopDescription& desc = stop.Description();
+    const TBusStopDescription* next = k + 1 < count ? passage.Stop(k + 1).DescriptionPtr().get() : nullptr;
+    const std::string display = StopDisplayLines(desc.GetName(0));
+    if (k > 0) programs = stopPrograms_(stop, s.route);
+    const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
+
+    for (int j = 0; j < kStopEvents; ++j) {
+        bool text = (j == 0 && k == 0) || j == 2;
+        std::string sound;
+        if (const TPlayList* list = stop.Events.PlayList(j))
+            sound = c_.SoundLines(*list, &desc, next, TSoundLineRule::SkipMissing);
+        if (!sound.empty()) text = true;
+        for (int b = 0; b < kBoardCount; ++b) {
+            const std::string& program = programs.At(j, b);
+            if (program.empty()) continue;
+            const std::string data =
+                program + BoardColorSuffix(profile.Boards[size_t(b)], s.route.BoardColor(b, true), false);
+            if (s.current[size_t(b)] && s.current[size_t(b)]->Data() == data) continue;
+            SetProgram(s, b, data);
+            text = true;
+        }
+        if (!text) continue;
+
+        if (s.counter >= kNoEvent)
+            throw TError("Маршрут " + Cp1251ToUtf8(s.route.Number()) + ": в направлении " + std::to_string(s.d) +
+                         " больше 65535 событий");
+        if (s.hasPending) {
+            const std::string part = display + s.d00 + EventLabelLine(j);
+            events_.Add(s.firstEvent ? part + s.pending : s.pending + part);
+            s.firstEvent = false;
+        }
+        s.pending.clear();
+        for (const auto& program : s.current)
+            if (program) s.pending += program->CommandLine();
+        s.pending += sound;
+        s.hasPending = true;
+        s.triggers.OnEvent(j, uint16_t(s.counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
+        ++s.counter;
+    }
+    s.triggers.EndOfStop(arrival);
 }
 
 }  // namespace tablo

@@ -64,6 +64,10 @@ private:
                     const std::string& fontsDat);
     std::string CompileRoute(const std::string& routePath, int position, std::string* routeFile);
     void EmptyFolder(const std::filesystem::path& folder);
+    // The steps of CompileDirection.
+    struct TDirectionState;
+    void SetProgram(TDirectionState& s, int b, const std::string& data);
+    void CompileStop(TDirectionState& s, int k, TTabProgs programs);
 
     TCompilation& c_;
     TStopPrograms stopPrograms_;
