@@ -100,6 +100,10 @@ TCompiler::TCompiler(TCompilerContext context, const TProject& project, std::str
 
 TCompiler::~TCompiler() = default;
 
+void TCompiler::SetStopPrograms(TStopPrograms programs) {
+    stopPrograms_ = programs ? std::move(programs) : EncodedStopPrograms(compilation_.Context());
+}
+
 std::string TCompiler::MissingFilesReport(const std::vector<std::string>& files) {
     std::string text = "Не найдены файлы:\r\n";
     for (size_t i = 0; i < files.size() && i < size_t(kMaxReportedMissing); ++i)

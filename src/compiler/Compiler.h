@@ -32,8 +32,9 @@ public:
     std::function<void(const TCompiler&)> OnProgress;
     // The schedule calendar (UseCalendar), or null.
     void SetCalendar(TCalendar* calendar) { compilation_.SetCalendar(calendar); }
-    // The board programs of the stops; unset: the context's encoder makes them (a benchmark gives its own).
-    void SetStopPrograms(TStopPrograms programs) { stopPrograms_ = std::move(programs); }
+    // The board programs of the stops (a benchmark gives its own); an empty function: the context's
+    // encoder makes them, as when none is set.
+    void SetStopPrograms(TStopPrograms programs);
 
     // Runs the whole compilation for a device type. Raises TError with the system's message; an error
     // of a route names the route file and the stop being compiled (TCompilePlace).
