@@ -31,20 +31,16 @@ using namespace tablo;
 
 constexpr int kStops = 40;
 
-class TBenchCompiler : public TCompiler {
-public:
-    using TCompiler::TCompiler;
-    // Every stop shows its own text on every board at departure and arrival.
-    TTabProgs StopPrograms(const TBusStop& stop, const TRoute& route) override {
-        TTabProgs p;
-        for (int b = 0; b < kBoardCount; ++b) {
-            const std::string program = "\x60" + route.Number() + stop.Name() + std::string(40, char('a' + b));
-            p.Program[0][size_t(b)] = program;
-            p.Program[2][size_t(b)] = program;
-        }
-        return p;
+// Every stop shows its own text on every board at departure and arrival.
+TTabProgs BenchStopPrograms(const TBusStop& stop, const TRoute& route) {
+    TTabProgs p;
+    for (int b = 0; b < kBoardCount; ++b) {
+        const std::string program = "\x60" + route.Number() + stop.Name() + std::string(40, char('a' + b));
+        p.Program[0][size_t(b)] = program;
+        p.Program[2][size_t(b)] = program;
     }
-};
+    return p;
+}
 
 struct TRouteBench {
     fs::path root;
@@ -82,10 +78,7 @@ struct TRouteBench {
         TSmartDir smart;
         CompileProject({.profile = profile, .setup = setup, .fonts = fonts, .reporter = NullReporter(),
                         .project = project, .outputFolder = out, .ask = [](const std::string&) { return true; },
-                        .smartDir = &smart,
-                        .makeCompiler = [](TCompilerContext c, const TProject& p, std::string o, TSmartDir& d) {
-                            return std::unique_ptr<TCompiler>(std::make_unique<TBenchCompiler>(std::move(c), p, std::move(o), d));
-                        }});
+                        .smartDir = &smart, .stopPrograms = BenchStopPrograms});
     }
 };
 

@@ -45,13 +45,12 @@ TCompileResult CompileProject(const TCompileJob& job) {
 
     TCompilerContext context{job.profile, job.setup, job.stops, job.messages, job.fonts, job.reporter, encoder.get()};
     TSmartDir& smart = job.smartDir ? *job.smartDir : TSmartDir::Instance();
-    std::unique_ptr<TCompiler> compiler =
-        job.makeCompiler ? job.makeCompiler(std::move(context), job.project, StoredPath(out), smart)
-                         : std::make_unique<TCompiler>(std::move(context), job.project, StoredPath(out), smart);
-    compiler->SetCalendar(calendar.get());
-    if (job.onProgress) compiler->OnProgress = [&job](const TCompiler& c) { job.onProgress(c.Progress()); };
-    compiler->Compile(job.profile.Device);
-    result.missingFiles = compiler->MissingFiles();
+    TCompiler compiler(std::move(context), job.project, StoredPath(out), smart);
+    if (job.stopPrograms) compiler.SetStopPrograms(job.stopPrograms);
+    compiler.SetCalendar(calendar.get());
+    if (job.onProgress) compiler.OnProgress = [&job](const TCompiler& c) { job.onProgress(c.Progress()); };
+    compiler.Compile(job.profile.Device);
+    result.missingFiles = compiler.MissingFiles();
     return result;
 }
 

@@ -37,9 +37,8 @@ struct TCompileJob {
     // compilation goes on.
     bool rememberOutputFolder = false;
     TSmartDir* smartDir = nullptr;  // null: the process-wide smart folder
-    // Makes the compiler (a benchmark gives its own programs); unset: TCompiler itself.
-    std::function<std::unique_ptr<TCompiler>(TCompilerContext, const TProject&, std::string, TSmartDir&)>
-        makeCompiler{};
+    // The board programs of the stops (a benchmark gives its own); unset: the encoder's.
+    TStopPrograms stopPrograms{};
 };
 
 struct TCompileResult {

@@ -1,9 +1,14 @@
 // The second target (device type 3): one .dat file per route instead of route folders.
 #include "compiler/CompilerZolva03.h"
 
+#include <array>
+#include <memory>
+#include <optional>
+
 #include <filesystem>
 #include <system_error>
 
+#include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
 #include "compiler/FontImage.h"
 #include "compiler/RouteTables.h"
@@ -28,26 +33,8 @@ namespace fs = std::filesystem;
 // ---- The driver's hand-over ----
 
 void TCompiler::CompileSecondTarget() {
-    CheckNumberedFolders();
-    // The single-file controller keeps no schedule: its data.nfo always says "no calendar".
-    auto writeStamp = [this] {
-        TCalendar* const calendar = calendar_;
-        calendar_ = nullptr;
-        try {
-            WriteDataNfo();
-        } catch (...) {
-            calendar_ = calendar;
-            throw;
-        }
-        calendar_ = calendar;
-    };
-    TCompilerZolva03 generator(
-        ctx_, project_, output_, smart_, [this](const std::string& file) { AddMissingFile(file); },
-        [this](const TBusStop& stop, const TRoute& route) { return StopPrograms(stop, route); }, writeStamp);
-    generator.OnProgress = [this](const TCompilerZolva03& g) {
-        progress_ = g.Progress();
-        Report();
-    };
+    compilation_.CheckNumberedFolders();
+    TCompilerZolva03 generator(compilation_, stopPrograms_);
     generator.Run();
 }
 
@@ -57,135 +44,88 @@ namespace {
 
 constexpr int kStepScale = 10000;
 
-// The colour codes of the route-number sections in the controller's bit form (UseSofits = 2).
-uint8_t SofitColorCode(uint8_t code) {
-    static const uint8_t table[6] = {0x00, 0x08, 0x02, 0x01, 0x10, 0x04};
-    if (code > 5) throw TError("Недопустимый код цвета номерной секции: " + std::to_string(code));
-    return table[code];
-}
-
-// A path that could not stand in a device list line or a quoted attribute is not played.
-bool UnfitPlayPath(const std::string& path) { return path.find_first_of("<>\"\r\n") != std::string::npos; }
-
 }  // namespace
 
-TCompilerZolva03::TCompilerZolva03(const TCompilerContext& context, const TProject& project,
-                                   std::string outputFolder, TSmartDir& smartDir, TMissingFile missingFile,
-                                   TStopPrograms stopPrograms, TStampWriter writeStamp)
-    : ctx_(context),
-      project_(project),
-      output_(std::move(outputFolder)),
-      smart_(smartDir),
-      missingFile_(std::move(missingFile)),
-      stopPrograms_(std::move(stopPrograms)),
-      writeStamp_(std::move(writeStamp)) {
-    while (output_.size() > 1 && (output_.back() == '\\' || output_.back() == '/')) output_.pop_back();
-}
+TCompilerZolva03::TCompilerZolva03(TCompilation& compilation, TStopPrograms stopPrograms)
+    : c_(compilation), stopPrograms_(std::move(stopPrograms)) {}
 
 TCompilerZolva03::~TCompilerZolva03() = default;
 
-void TCompilerZolva03::Report() {
-    if (OnProgress) OnProgress(*this);
-}
-
-void TCompilerZolva03::SetStep(const std::string& text, int max, int position) {
-    progress_.stepText = text;
-    progress_.stepMax = max;
-    progress_.stepPosition = position;
-    Report();
-}
-
-void TCompilerZolva03::PrepareSounds() {
-    const bool display = ctx_.profile.UseDisplay || ctx_.profile.Server;
-    sounds_ = std::make_unique<TCompilerSoundList>(ctx_.setup.WorkDir, display, "mp3");
-    if (!display) return;
-    sounds_->OnProgress = [this](int position) {
-        progress_.stepPosition = position;
-        Report();
-    };
-    sounds_->Scan();
-    sounds_->OnProgress = nullptr;
-}
-
 void TCompilerZolva03::Run() {
-    const DeviceProfile& p = ctx_.profile;
+    const DeviceProfile& p = c_.Profile();
+    const TSetup& s = c_.Setup();
+    TSmartDir& smart = c_.Smart();
     const bool display = p.UseDisplay || p.Server;
-    if (display && project_.GroupCount() > 255)
-        throw TError("В проекте слишком много групп (" + std::to_string(project_.GroupCount()) +
-                     " > 255): файл data.nfo может указать не более 255");
-
-    SetStep("Анализ звуковых файлов", kStepScale, 0);
-    PrepareSounds();
-
-    progress_.routesTotal = 0;
-    for (int g = 0; g < project_.GroupCount(); ++g) progress_.routesTotal += project_.Group(g).Count();
-    progress_.routesDone = 0;
+    c_.CheckDataNfoGroups();
+    c_.ScanSounds();
+    c_.StartRoutes();
 
     // The whole new set is built before anything of the old one is deleted, so that a failure (a damaged
     // route, fonts too big, a full disk) leaves the old set whole.
     std::vector<TGroupFiles> groups;
     std::string groupRecords;
-    for (int g = 0; g < project_.GroupCount(); ++g) {
+    for (int g = 0; g < c_.Project().GroupCount(); ++g) {
         groups.push_back(CompileGroup(g));
         groupRecords += groups.back().record;
     }
-    if (ctx_.encoder) ctx_.encoder->WriteUnusedFonts(NativePath(ctx_.setup.ProgramDir));
-    const std::string fontsDat = FontsDatBlock(ctx_.fonts);
+    if (c_.Context().encoder) c_.Context().encoder->WriteUnusedFonts(NativePath(s.ProgramDir));
+    const std::string fontsDat = FontsDatBlock(c_.Context().fonts);
     CheckSpace(groups, groupRecords, fontsDat);
 
     for (const TGroupFiles& group : groups) WriteGroup(group);
-    const std::string zolvasys = JoinPath(output_, "ZOLVASYS");
+    const std::filesystem::path zolvasys = c_.OutPath("ZOLVASYS");
+    const std::string zolvasysStored = StoredPath(zolvasys);
     EmptyFolder(zolvasys);
-    smart_.WriteText(JoinPath(zolvasys, "Groups.inf"), groupRecords);
-    smart_.WriteText(JoinPath(zolvasys, "Fonts.dat"), fontsDat);
+    smart.WriteText(JoinPath(zolvasysStored, "Groups.inf"), groupRecords);
+    smart.WriteText(JoinPath(zolvasysStored, "Fonts.dat"), fontsDat);
     if (display) {
-        smart_.SwitchTo(zolvasys);
-        smart_.Pack(!p.Server);
+        smart.SwitchTo(zolvasysStored);
+        smart.Pack(!p.Server);
     }
 
-    const std::string soundsFolder = JoinPath(output_, "Sounds");
+    const std::filesystem::path soundsFolder = c_.OutPath("Sounds");
     EmptyFolder(soundsFolder);
-    SetStep("Копирование звуковых файлов", kStepScale, 0);
-    const int total = int(sounds_->Files().size());
+    c_.SetStep("Копирование звуковых файлов", kStepScale, 0);
+    TCompilerSoundList& sounds = *c_.Sounds();
+    const int total = int(sounds.Files().size());
     int copied = 0;
-    sounds_->OnFileCopied = [&] {
+    sounds.OnFileCopied = [&] {
         ++copied;
-        progress_.stepPosition = int(int64_t(copied) * kStepScale / total);
-        Report();
+        c_.SetStepPosition(int(int64_t(copied) * kStepScale / total));
     };
-    for (const std::string& gone : sounds_->CopyAll(smart_, soundsFolder)) missingFile_(gone);
-    sounds_->OnFileCopied = nullptr;
-    CopyCloseSound(ctx_.setup, soundsFolder);
+    for (const std::string& gone : sounds.CopyAll(smart, StoredPath(soundsFolder))) c_.AddMissingFile(gone);
+    sounds.OnFileCopied = nullptr;
+    CopyCloseSound(s, soundsFolder);
 
     if (display) {
-        if (writeStamp_) writeStamp_();
-        smart_.SaveManifest();
+        c_.WriteDataNfo(false);
+        smart.SaveManifest();
     }
 }
 
 // Empties a folder of the output, refusing when a source of the compilation (the work folder, the
 // program folder, a route file of the project, a sound of the sound list) lies inside it.
-void TCompilerZolva03::EmptyFolder(const std::string& storedFolder) {
-    std::vector<fs::path> sources = {NativePath(ctx_.setup.WorkDir), NativePath(ctx_.setup.ProgramDir)};
-    for (int g = 0; g < project_.GroupCount(); ++g) {
-        const TProjectGroup& group = project_.Group(g);
+void TCompilerZolva03::EmptyFolder(const std::filesystem::path& folder) {
+    const TProject& project = c_.Project();
+    std::vector<fs::path> sources = {NativePath(c_.Setup().WorkDir), NativePath(c_.Setup().ProgramDir)};
+    for (int g = 0; g < project.GroupCount(); ++g) {
+        const TProjectGroup& group = project.Group(g);
         for (int i = 0; i < group.Count(); ++i) sources.push_back(NativePath(group.Item(i).Path()));
     }
-    if (sounds_)
-        for (const TSoundFileInfo& f : sounds_->Files()) sources.push_back(NativePath(sounds_->ResolvePath(f.path)));
+    if (const TCompilerSoundList* sounds = c_.Sounds())
+        for (const TSoundFileInfo& f : sounds->Files()) sources.push_back(NativePath(sounds->ResolvePath(f.path)));
     // The smart folder forgets what it knew of the folder: its files are about to go.
-    smart_.SwitchTo(output_);
-    EmptyOutputFolder(NativePath(storedFolder), sources);
+    c_.Smart().SwitchTo(StoredPath(c_.OutputFolder()));
+    EmptyOutputFolder(OnDiskCase(folder), sources);
 }
 
 TCompilerZolva03::TGroupFiles TCompilerZolva03::CompileGroup(int groupIndex) {
-    const TProjectGroup& group = project_.Group(groupIndex);
+    const TProjectGroup& group = c_.Project().Group(groupIndex);
     TGroupFiles files;
-    files.folder = JoinPath(output_, ZeroPadded(groupIndex + 1, 3));
+    files.folder = c_.OutPath(ZeroPadded(groupIndex + 1, 3));
     std::string routeRecords;
     for (int i = 0; i < group.Count(); ++i) {
-        ++progress_.routesDone;
-        SetStep("Открытие", 100, 0);
+        c_.NextRoute();
         std::string routeFile;
         routeRecords += CompileRoute(group.Item(i).Path(), i, &routeFile);
         files.files.emplace_back(ZeroPadded(i, 3) + ".dat", std::move(routeFile));
@@ -197,10 +137,11 @@ TCompilerZolva03::TGroupFiles TCompilerZolva03::CompileGroup(int groupIndex) {
 
 void TCompilerZolva03::WriteGroup(const TGroupFiles& group) {
     EmptyFolder(group.folder);
-    for (const auto& [name, bytes] : group.files) smart_.WriteText(JoinPath(group.folder, name), bytes);
-    if (ctx_.profile.UseDisplay || ctx_.profile.Server) {
-        smart_.SwitchTo(group.folder);
-        smart_.SaveManifest();
+    const std::string folder = StoredPath(group.folder);
+    for (const auto& [name, bytes] : group.files) c_.Smart().WriteText(JoinPath(folder, name), bytes);
+    if (c_.Profile().UseDisplay || c_.Profile().Server) {
+        c_.Smart().SwitchTo(folder);
+        c_.Smart().SaveManifest();
     }
 }
 
@@ -224,10 +165,10 @@ uintmax_t SizeOf(const fs::path& file) {
 
 void TCompilerZolva03::CheckSpace(const std::vector<TGroupFiles>& groups, const std::string& groupRecords,
                                   const std::string& fontsDat) {
-    const bool display = ctx_.profile.UseDisplay || ctx_.profile.Server;
+    const bool display = c_.Profile().UseDisplay || c_.Profile().Server;
     std::vector<TOutputStep> steps;
     for (const TGroupFiles& group : groups) {
-        TOutputStep& step = steps.emplace_back(TOutputStep{NativePath(group.folder), {}});
+        TOutputStep& step = steps.emplace_back(TOutputStep{OnDiskCase(group.folder), {}});
         std::vector<std::string> names;
         for (const auto& [name, bytes] : group.files) {
             step.files.push_back(bytes.size());
@@ -235,37 +176,36 @@ void TCompilerZolva03::CheckSpace(const std::vector<TGroupFiles>& groups, const 
         }
         if (display) step.files.push_back(ManifestSize(names));
     }
-    steps.push_back({NativePath(JoinPath(output_, "ZOLVASYS")), {groupRecords.size(), fontsDat.size()}});
+    steps.push_back({OnDiskCase(c_.OutPath("ZOLVASYS")), {groupRecords.size(), fontsDat.size()}});
     if (display) {
         // The archive, at most twice its files (codes of up to 16 bits per byte) and its records, is
         // written beside the old one; so are data.nfo and the output folder's manifest.
         const uintmax_t archive = 8 + 2 * (5 + 10 + groupRecords.size()) + 2 * (5 + 9 + fontsDat.size());
         steps.push_back({{}, {archive, 18, ManifestSize({"ZOLVASYS.lzw", "data.nfo"})}});
     }
-    TOutputStep& sounds = steps.emplace_back(TOutputStep{NativePath(JoinPath(output_, "Sounds")), {}});
+    TOutputStep& soundStep = steps.emplace_back(TOutputStep{OnDiskCase(c_.OutPath("Sounds")), {}});
     std::vector<std::string> names;
-    for (const TSoundFileInfo& f : sounds_->Files()) {
-        sounds.files.push_back(SizeOf(NativePath(sounds_->ResolvePath(f.path))));
+    const TCompilerSoundList& sounds = *c_.Sounds();
+    for (const TSoundFileInfo& f : sounds.Files()) {
+        soundStep.files.push_back(SizeOf(NativePath(sounds.ResolvePath(f.path))));
         names.push_back(f.deviceName + ".mp3");
     }
-    sounds.files.push_back(SizeOf(NativePath(JoinPath(ctx_.setup.ProgramDir, "close_d.mp3"))));
-    sounds.files.push_back(ManifestSize(names));
-    CheckOutputSpace(NativePath(output_), steps, DiskSpace);
+    soundStep.files.push_back(SizeOf(NativePath(JoinPath(c_.Setup().ProgramDir, "close_d.mp3"))));
+    soundStep.files.push_back(ManifestSize(names));
+    CheckOutputSpace(OnDiskCase(c_.OutputFolder()), steps, DiskSpace);
 }
 
 std::string TCompilerZolva03::CompileRoute(const std::string& routePath, int position, std::string* routeFile) {
     // Stop names and points as the route file itself stores them.
-    TRoute route;
-    if (route.Load(NativePath(routePath), nullptr, ctx_.reporter) != TRouteLoad::Ok)
-        throw TError("Не удалось открыть маршрут " + Cp1251ToUtf8(routePath));
-    return place_.InRoute(routePath, [&] {
-        SetStep("Компиляция маршрута", route.TotalStopCount(), 0);
+    const std::unique_ptr<TRoute> route = c_.LoadRoute(routePath, false);
+    return c_.Place().InRoute(routePath, [&] {
+        c_.SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
         const std::string record =
-            ctx_.profile.UseSofits == 2
-                ? ZolvaRouteRecord(position, route.Number(), route.Name(), SofitColorCode(route.Color1()),
-                                   SofitColorCode(route.Color0()))
-                : ZolvaRouteRecord(position, route.Number(), route.Name(), route.Color0(), route.Color1());
-        *routeFile = RouteFile(route);
+            c_.Profile().UseSofits == 2
+                ? ZolvaRouteRecord(position, route->Number(), route->Name(), SofitColorCode(route->Color1()),
+                                   SofitColorCode(route->Color0()))
+                : ZolvaRouteRecord(position, route->Number(), route->Name(), route->Color0(), route->Color1());
+        *routeFile = RouteFile(*route);
         return record;
     });
 }
@@ -277,24 +217,21 @@ std::string TCompilerZolva03::RouteFile(const TRoute& route) {
     return ZolvaRouteFile(directions);
 }
 
-std::string TCompilerZolva03::SoundLines(const TPlayList& list, const TBusStopDescription* current,
-                                         const TBusStopDescription* next) {
-    if (!sounds_) throw TError("Список звуковых файлов не подготовлен");
-    std::string lines;
-    for (const TPlaylistItem& item : list.Items()) {
-        const std::string stored = item.Resolve(current, next);
-        if (stored.empty()) continue;
-        const std::string full = ctx_.setup.ExpandPath(stored);
-        if (full.empty()) continue;
-        const std::string name = UnfitPlayPath(full) ? std::string() : sounds_->DeviceName(full);
-        if (name.empty()) {
-            missingFile_(full);
-            continue;
-        }
-        lines += "P" + name + "\r";
-    }
-    return lines;
-}
+// The state of the direction being built.
+struct TCompilerZolva03::TDirectionState {
+    TDirectionState(const TRoute& r, int direction, TZonesList& zones)
+        : route(r), d(direction), passage(r.Passage(direction)), triggers(zones) {}
+
+    const TRoute& route;
+    int d;
+    const TPassage& passage;
+    TZolvaZoneTriggers triggers;
+    std::array<std::optional<TScriptData>, kBoardCount> current;  // each board's current program
+    std::string d00;
+    std::string pending;  // the last event's text, which the next event's display part completes
+    bool hasPending = false, firstEvent = true;
+    int counter = 0;
+};
 
 TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
     events_.Clear();
@@ -304,84 +241,85 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
     const TPassage& passage = route.Passage(d);
     const int count = passage.Count();
     if (count > 0) {
-        const DeviceProfile& profile = ctx_.profile;
-        TZolvaZoneTriggers triggers(zones_);
-        std::array<std::optional<TScriptData>, kBoardCount> current;
-        auto setProgram = [&](int b, const std::string& data) {
-            current[size_t(b)].emplace(data, scripts_.Add(data), uint8_t(b));
-        };
-
+        TDirectionState s(route, d, zones_);
         std::string endName = passage.Last.Get(0);
         if (endName.empty()) endName = passage.Stop(count - 1).Name();
-        const std::string d00 = ZolvaD00Line(route.Number(), endName);
+        s.d00 = ZolvaD00Line(route.Number(), endName);
 
         // The programs the boards show when the direction starts (the first stop's, used again below).
-        place_.AtStop(route, d, 0);
+        c_.Place().AtStop(route, d, 0);
         TTabProgs first = stopPrograms_(passage.Stop(0), route);
         for (int b = 0; b < kBoardCount; ++b) {
             const std::string& program = first.First(b);
             if (program.empty()) continue;
-            setProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
+            SetProgram(s, b, program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], route.BoardColor(b, true), true));
         }
-
-        std::string pending;
-        bool hasPending = false, firstEvent = true;
-        int counter = 0;
-        for (int k = 0; k < count; ++k) {
-            place_.AtStop(route, d, k);
-            ++progress_.stepPosition;
-            Report();
-            if (!passage.ValidIndex(k) || !passage.Stop(k).DescriptionPtr()) throw TError("Остановка не найдена в БД");
-            const TBusStop& stop = passage.Stop(k);
-            const TBusStopDescription& desc = stop.Description();
-            const TBusStopDescription* next = k + 1 < count ? passage.Stop(k + 1).DescriptionPtr().get() : nullptr;
-            const std::string display = StopDisplayLines(desc.GetName(0));
-            const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(stop, route);
-            const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
-
-            for (int j = 0; j < kStopEvents; ++j) {
-                bool text = (j == 0 && k == 0) || j == 2;
-                std::string sound;
-                if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);
-                if (!sound.empty()) text = true;
-                for (int b = 0; b < kBoardCount; ++b) {
-                    const std::string& program = programs.At(j, b);
-                    if (program.empty()) continue;
-                    const std::string data =
-                        program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), false);
-                    if (current[size_t(b)] && current[size_t(b)]->Data() == data) continue;
-                    setProgram(b, data);
-                    text = true;
-                }
-                if (!text) continue;
-
-                if (counter >= kNoEvent)
-                    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) + ": в направлении " + std::to_string(d) +
-                                 " больше 65535 событий");
-                if (hasPending) {
-                    const std::string part = display + d00 + EventLabelLine(j);
-                    events_.Add(firstEvent ? part + pending : pending + part);
-                    firstEvent = false;
-                }
-                pending.clear();
-                for (const auto& program : current)
-                    if (program) pending += program->CommandLine();
-                pending += sound;
-                hasPending = true;
-                triggers.OnEvent(j, uint16_t(counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
-                ++counter;
-            }
-            triggers.EndOfStop(arrival);
-        }
-        place_.AtDirection(d);
-        triggers.Finish();
-        if (hasPending) events_.Add(pending + EventLabelLine(3));
+        for (int k = 0; k < count; ++k) CompileStop(s, k, k == 0 ? std::move(first) : TTabProgs{});
+        c_.Place().AtDirection(d);
+        s.triggers.Finish();
+        if (s.hasPending) events_.Add(s.pending + EventLabelLine(3));
         result.endName = endName;
     }
     result.zones = std::string(zones_.Build()->Bytes());
     result.events = std::string(events_.Build()->Bytes());
     result.scripts = std::string(scripts_.Build()->Bytes());
     return result;
+}
+
+void TCompilerZolva03::SetProgram(TDirectionState& s, int b, const std::string& data) {
+    s.current[size_t(b)].emplace(data, scripts_.Add(data), uint8_t(b));
+}
+
+// Stop k: an event for the direction's first departure, every arrival, and every other event with sound
+// lines or a changed program. programs: the first stop's, already encoded.
+void TCompilerZolva03::CompileStop(TDirectionState& s, int k, TTabProgs programs) {
+    const DeviceProfile& profile = c_.Profile();
+    const TPassage& passage = s.passage;
+    const int count = passage.Count();
+    c_.Place().AtStop(s.route, s.d, k);
+    c_.StepAdvance();
+    if (!passage.ValidIndex(k) || !passage.Stop(k).DescriptionPtr()) throw TError("Остановка не найдена в БД");
+    const TBusStop& stop = passage.Stop(k);
+    const TBusStopDescription& desc = stop.Description();
+    const TBusStopDescription* next = k + 1 < count ? passage.Stop(k + 1).DescriptionPtr().get() : nullptr;
+    const std::string display = StopDisplayLines(desc.GetName(0));
+    if (k > 0) programs = stopPrograms_(stop, s.route);
+    const TZoneRecord arrival = stop.ZoneRecord(profile.UseAzimuth);
+
+    for (int j = 0; j < kStopEvents; ++j) {
+        bool text = (j == 0 && k == 0) || j == 2;
+        std::string sound;
+        if (const TPlayList* list = stop.Events.PlayList(j))
+            sound = c_.SoundLines(*list, &desc, next, TSoundLineRule::SkipMissing);
+        if (!sound.empty()) text = true;
+        for (int b = 0; b < kBoardCount; ++b) {
+            const std::string& program = programs.At(j, b);
+            if (program.empty()) continue;
+            const std::string data =
+                program + BoardColorSuffix(profile.Boards[size_t(b)], s.route.BoardColor(b, true), false);
+            if (s.current[size_t(b)] && s.current[size_t(b)]->Data() == data) continue;
+            SetProgram(s, b, data);
+            text = true;
+        }
+        if (!text) continue;
+
+        if (s.counter >= kNoEvent)
+            throw TError("Маршрут " + Cp1251ToUtf8(s.route.Number()) + ": в направлении " + std::to_string(s.d) +
+                         " больше 65535 событий");
+        if (s.hasPending) {
+            const std::string part = display + s.d00 + EventLabelLine(j);
+            events_.Add(s.firstEvent ? part + s.pending : s.pending + part);
+            s.firstEvent = false;
+        }
+        s.pending.clear();
+        for (const auto& program : s.current)
+            if (program) s.pending += program->CommandLine();
+        s.pending += sound;
+        s.hasPending = true;
+        s.triggers.OnEvent(j, uint16_t(s.counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
+        ++s.counter;
+    }
+    s.triggers.EndOfStop(arrival);
 }
 
 }  // namespace tablo

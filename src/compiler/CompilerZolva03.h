@@ -13,69 +13,47 @@
 // event that follows it: the stop name lines, the D00 line and the label of the following event (in
 // front of the text for a direction's first event, after it otherwise; the last event of a direction
 // ends with the label "Конечная").
-#include <array>
-#include <functional>
-#include <memory>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "compiler/Compilation.h"
 #include "compiler/CompiledTables.h"
-#include "compiler/Compiler.h"
 #include "compiler/ScriptData.h"
 #include "compiler/ZolvaLayout.h"
 #include "compiler/ZolvaOutputFolder.h"
 
 namespace tablo {
 
-class TBusStop;
-class TCompilerSoundList;
-class TPlayList;
-class TBusStopDescription;
-class TProject;
 class TRoute;
-class TSmartDir;
 
 class TCompilerZolva03 {
 public:
-    // The board programs of a stop ([event][board]) as the caller encodes them.
-    using TStopPrograms = std::function<TTabProgs(const TBusStop&, const TRoute&)>;
-    // Receives every sound file that a playlist names but that cannot be used.
-    using TMissingFile = std::function<void(const std::string&)>;
-    // Writes data.nfo (the compile stamp) into the output folder.
-    using TStampWriter = std::function<void()>;
-
-    // Everything given outlives the generator. outputFolder is in stored form.
-    TCompilerZolva03(const TCompilerContext& context, const TProject& project, std::string outputFolder,
-                     TSmartDir& smartDir, TMissingFile missingFile, TStopPrograms stopPrograms,
-                     TStampWriter writeStamp);
+    // Everything given outlives the generator; the compilation's sounds are made by Run (or ScanSounds
+    // for a route compiled on its own).
+    TCompilerZolva03(TCompilation& compilation, TStopPrograms stopPrograms);
     ~TCompilerZolva03();
     TCompilerZolva03(const TCompilerZolva03&) = delete;
     TCompilerZolva03& operator=(const TCompilerZolva03&) = delete;
 
-    // Called after every change of the progress values worth showing.
-    std::function<void(const TCompilerZolva03&)> OnProgress;
-    const TCompilerProgress& Progress() const { return progress_; }
-
     // The whole compilation. Raises TError with the system's message; an error found before the first
     // folder is emptied (a route, the fonts, too little room) leaves the output as it was, a later one
-    // keeps what was written.
+    // keeps what was written. data.nfo (display or server) always says "no calendar": the single-file
+    // controller keeps no schedule.
     void Run();
 
     // The built tables of direction d of a loaded route (empty tables and name for a direction without
-    // stops). Needs the sound list: Run makes it, or PrepareSounds for a route compiled on its own.
+    // stops). Needs the compilation's sound list.
     TZolvaDirection CompileDirection(const TRoute& route, int d);
     // The route file MMM.dat of a loaded route: one direction, or two when the second has a stop.
     std::string RouteFile(const TRoute& route);
-    // Makes the sound list on the work folder (scanned when the profile has a display or a server).
-    void PrepareSounds();
     // How the room left on the output's disk is learnt (the disk is asked unless replaced).
     TDiskSpaceProbe DiskSpace = DiskSpaceOf;
 
 private:
     // A group folder's new content, built before any old file is deleted.
     struct TGroupFiles {
-        std::string folder;                                       // stored form
+        std::filesystem::path folder;
         std::vector<std::pair<std::string, std::string>> files;  // name, bytes (Routes.inf last)
         std::string record;                                       // its Groups.inf record
     };
@@ -85,25 +63,17 @@ private:
     void CheckSpace(const std::vector<TGroupFiles>& groups, const std::string& groupRecords,
                     const std::string& fontsDat);
     std::string CompileRoute(const std::string& routePath, int position, std::string* routeFile);
-    std::string SoundLines(const TPlayList& list, const TBusStopDescription* current,
-                           const TBusStopDescription* next);
-    void EmptyFolder(const std::string& storedFolder);
-    void Report();
-    void SetStep(const std::string& text, int max, int position = 0);
+    void EmptyFolder(const std::filesystem::path& folder);
+    // The steps of CompileDirection.
+    struct TDirectionState;
+    void SetProgram(TDirectionState& s, int b, const std::string& data);
+    void CompileStop(TDirectionState& s, int k, TTabProgs programs);
 
-    const TCompilerContext& ctx_;
-    const TProject& project_;
-    std::string output_;
-    TSmartDir& smart_;
-    TMissingFile missingFile_;
+    TCompilation& c_;
     TStopPrograms stopPrograms_;
-    TStampWriter writeStamp_;
-    std::unique_ptr<TCompilerSoundList> sounds_;
     TEventsTable events_;
     TScriptsTable scripts_;
     TZonesList zones_;
-    TCompilerProgress progress_;
-    TCompilePlace place_;
 };
 
 }  // namespace tablo

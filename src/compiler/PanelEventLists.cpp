@@ -263,34 +263,33 @@ std::string FontsEventList(std::string_view fontImage, const DeviceProfile& prof
 }
 
 void TCompiler::CompileEventLists() {
-    const TProjectGroup* group = project_.GroupCount() > 0 ? &project_.Group(0) : nullptr;
+    TCompilation& c = compilation_;
+    const TProjectGroup* group = c.Project().GroupCount() > 0 ? &c.Project().Group(0) : nullptr;
     const int routes = group ? group->Count() : 0;
     std::vector<std::string> paths;
     for (int i = 0; i < routes; ++i) paths.push_back(group->Item(i).Path());
     CheckEventListNames(paths);
 
-    progress_.routesTotal = routes;
-    progress_.routesDone = 0;
+    c.StartRoutes(routes);
     for (int i = 0; i < routes; ++i) {
-        ++progress_.routesDone;
-        SetStep("Открытие", 100, 0);
-        std::unique_ptr<TRoute> route = LoadRoute(paths[size_t(i)], false);
-        place_.InRoute(paths[size_t(i)], [&] {
-            SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
+        c.NextRoute();
+        std::unique_ptr<TRoute> route = c.LoadRoute(paths[size_t(i)], false);
+        c.Place().InRoute(paths[size_t(i)], [&] {
+            c.SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
             TPanelListSources sources;
-            sources.programs = [this, &route](const TBusStop& stop) { return StopPrograms(stop, *route); };
-            sources.expandPath = [this](const std::string& stored) { return ctx_.setup.ExpandPath(stored); };
-            sources.unsafeSound = [this](const std::string& full) { AddMissingFile(full); };
-            sources.stepAdvance = [this] { StepAdvance(); };
-            sources.atStop = [this, &route](int p, int k) { place_.AtStop(*route, p, k); };
+            sources.programs = [this, &route](const TBusStop& stop) { return stopPrograms_(stop, *route); };
+            sources.expandPath = [&c](const std::string& stored) { return c.Setup().ExpandPath(stored); };
+            sources.unsafeSound = [&c](const std::string& full) { c.AddMissingFile(full); };
+            sources.stepAdvance = [&c] { c.StepAdvance(); };
+            sources.atStop = [&c, &route](int p, int k) { c.Place().AtStop(*route, p, k); };
             std::string content;
             for (int p = 0; p < kPassages; ++p) content += DirectionEventList(*route, p, sources);
-            place_.AtDirection(-1);
-            smart_.WriteText(OutPath(EventListFileName(paths[size_t(i)])), content);
+            c.Place().AtDirection(-1);
+            c.Smart().WriteText(StoredPath(c.OutPath(EventListFileName(paths[size_t(i)]))), content);
         });
     }
-    const std::string fontImage = BuildFontImage(ctx_.fonts, false);
-    smart_.WriteText(OutPath(std::string(kFontsEventList)), FontsEventList(fontImage, ctx_.profile));
+    const std::string fontImage = BuildFontImage(c.Context().fonts, false);
+    c.Smart().WriteText(StoredPath(c.OutPath(kFontsEventList)), FontsEventList(fontImage, c.Profile()));
 }
 
 }  // namespace tablo

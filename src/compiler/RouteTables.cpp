@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
 #include "compiler/CompilerVideoList.h"
 #include "compiler/FramedBlock.h"
@@ -88,32 +87,6 @@ std::string EventLabelLine(int index) {
     return Cp(labels[index]);
 }
 
-TTabProgs TCompiler::StopPrograms(const TBusStop& stop, const TRoute& route) {
-    if (stop.Script.empty()) return {};
-    if (!ctx_.encoder)
-        throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                     ": программы табло не построены, нет кодировщика программ табло");
-    return ctx_.encoder->EncodeStopPrograms(stop.Script, Cp1251ToUtf8(route.Number() + ", " + stop.Name()));
-}
-
-std::string TCompiler::SoundLines(const TPlayList& list, const TBusStopDescription* current,
-                                  const TBusStopDescription* next) {
-    std::string lines;
-    for (const TPlaylistItem& item : list.Items()) {
-        const std::string stored = item.Resolve(current, next);
-        if (stored.empty()) continue;
-        const std::string full = ctx_.setup.ExpandPath(stored);
-        if (full.empty()) continue;
-        const std::string name = sounds_ ? sounds_->DeviceName(full) : std::string();
-        if (name.empty()) {
-            AddMissingFile(full);
-            break;
-        }
-        lines += "P" + name + "\r";
-    }
-    return lines;
-}
-
 namespace {
 
 // A UTF-16 file of an empty text is not written (and an older one is deleted), as for every other file.
@@ -126,20 +99,14 @@ void WriteUtf16Text(TSmartDir& smart, const std::string& path, const std::string
 
 }  // namespace
 
-std::string TCompiler::VideoPlaylistText(const TVideoPlayList& list) {
-    if (!videos_) return list.TextForm();
-    return list.TextForm(ctx_.setup.ExpandPath(ctx_.setup.VideoDir),
-                         [this](const std::string& path) { return videos_->DeviceName(path); });
-}
-
-TDirectionEvents::TDirectionEvents(TSmartDir& smart, const TCompilerContext& context, const TRoute& route, int p,
-                                   std::string routeFolder)
-    : smart_(smart),
-      ctx_(context),
+TDirectionEvents::TDirectionEvents(TCompilation& compilation, const TRoute& route, int p,
+                                   const std::filesystem::path& routeFolder)
+    : c_(compilation),
       route_(route),
       p_(p),
       pText_(std::to_string(p)),
-      folder_(std::move(routeFolder)),
+      folder_(routeFolder),
+      storedFolder_(StoredPath(routeFolder)),
       counter_(p * kEventsPerDirection),
       zone_(NoZoneRecord()),
       enter_(kNoEventText),
@@ -173,7 +140,7 @@ std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::s
     if (pending_) {
         const std::string part = display + d00_ + EventLabelLine(j);
         const std::string file = firstPending_ ? part + pendingContent_ : pendingContent_ + part;
-        smart_.WriteText(JoinPath(folder_, pendingName_), file + "W\r");
+        c_.Smart().WriteText(JoinPath(storedFolder_, pendingName_), file + "W\r");
         firstPending_ = false;
     }
     const std::string number = ZeroPadded(counter_, 4);
@@ -181,7 +148,7 @@ std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::s
     pendingName_ = number + ".evt";
     pending_ = true;
     dnf_ += j == 2 ? ".\r\n" : "-";
-    const bool useAzimuth = ctx_.profile.UseAzimuth;
+    const bool useAzimuth = c_.Profile().UseAzimuth;
     if (j == 0) {
         exit_ = number;
         FlushTrigger();
@@ -201,7 +168,7 @@ std::string TDirectionEvents::AddEvent(const TBusStop& stop, int j, const std::s
     return number;
 }
 
-void TDirectionEvents::EndStop(const TBusStop& stop) { zone_ = stop.ZoneRecord(ctx_.profile.UseAzimuth); }
+void TDirectionEvents::EndStop(const TBusStop& stop) { zone_ = stop.ZoneRecord(c_.Profile().UseAzimuth); }
 
 std::string TDirectionEvents::Finish() {
     const int nextDirection = (p_ + 1 < kPassages && route_.StopCount(p_ + 1) > 0) ? p_ + 1 : 0;
@@ -209,197 +176,279 @@ std::string TDirectionEvents::Finish() {
     if (pending_) {
         const std::string file =
             firstPending_ ? EventLabelLine(3) + pendingContent_ : pendingContent_ + EventLabelLine(3);
-        smart_.WriteText(JoinPath(folder_, pendingName_), file + "W\r");
+        c_.Smart().WriteText(JoinPath(storedFolder_, pendingName_), file + "W\r");
         pending_ = false;
     }
-    smart_.WriteText(JoinPath(folder_, pText_ + ".dir"), triggers_);
-    smart_.WriteUtf16(JoinPath(folder_, pText_ + ".dnf"), dnf_);
+    c_.Smart().WriteText(JoinPath(storedFolder_, pText_ + ".dir"), triggers_);
+    c_.Smart().WriteUtf16(JoinPath(storedFolder_, pText_ + ".dnf"), dnf_);
 
     const TPassage& passage = route_.Passage(p_);
-    if (ctx_.profile.UseExtSound && !passage.ExtSounds.Empty()) {
-        const std::string path = JoinPath(folder_, pText_ + ".mp3");
-        if (passage.ExtSounds.Concatenate(NativePath(path), ctx_.setup.WorkDir)) smart_.Register(path);
+    if (c_.Profile().UseExtSound && !passage.ExtSounds.Empty()) {
+        const std::filesystem::path path = folder_ / (pText_ + ".mp3");
+        if (passage.ExtSounds.Concatenate(OnDiskCase(path), c_.Setup().WorkDir))
+            c_.Smart().Register(JoinPath(storedFolder_, pText_ + ".mp3"));
     }
     const std::string head = pText_ + std::string(2, '\0') + PadText(endName_, 20, false) + " \r";
     return Record32(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection));
 }
 
-std::string TCompiler::CompileDirection(TRoute& route, int p, bool boardChangesOnly, const std::string& routeFolder) {
-    const TPassage& passage = route.Passage(p);
-    const int count = passage.Count();
-    if (p == 0)
-        for (auto& t : boardTables_) t.clear();
-    if (count == 0) return {};
-    place_.AtStop(route, p, 0);
-    if (deviceType_ == 21) return CompileStopInfoDirection(route, p, routeFolder);
-    const bool programFiles = deviceType_ != 22;
-    const DeviceProfile& profile = ctx_.profile;
-    const std::string pText = std::to_string(p);
+// ---- The board-program directions ----
 
-    // Per-direction state.
-    std::array<int, kBoardCount> lastNamed{};
-    std::array<std::vector<std::string>, kBoardCount> framed;  // the files of device types 2 and 20
-    for (int b = 0; b < kBoardCount; ++b) {
-        boardLists_[size_t(b)].clear();
-        boardCurrent_[size_t(b)] = -1;
-        lastNamed[size_t(b)] = -1;
+// The state of the direction being written.
+struct TBoardProgramDirections::TDirection {
+    TDirection(TCompilation& c, const TRoute& r, int direction, const std::filesystem::path& routeFolder)
+        : route(r),
+          p(direction),
+          pText(std::to_string(direction)),
+          passage(r.Passage(direction)),
+          folder(StoredPath(routeFolder)),
+          events(c, r, direction, routeFolder),
+          di3(LineSafeText(r.Number()) + "\r\n") {
+        current.fill(-1);
+        lastNamed.fill(-1);
     }
-    TDirectionEvents events(smart_, ctx_, route, p, routeFolder);
+
+    const TRoute& route;
+    int p;
+    std::string pText;
+    const TPassage& passage;
+    std::string folder;  // stored form, for the smart folder
+    TDirectionEvents events;
+    // Per board: the direction's programs, the index of the current one, the one last named in a T line
+    // (device type 20), and the framed files (device types 2 and 20).
+    std::array<std::vector<std::string>, kBoardCount> lists;
+    std::array<int, kBoardCount> current{};
+    std::array<int, kBoardCount> lastNamed{};
+    std::array<std::vector<std::string>, kBoardCount> framed;
     std::string commandLines;
     int schedule = 100;
-    std::string di3 = LineSafeText(route.Number()) + "\r\n";
+    std::string di3;
+};
 
-    auto addProgram = [&](int b, const std::string& entry) {
-        auto& list = boardLists_[size_t(b)];
-        boardCurrent_[size_t(b)] = int(list.size());
-        list.push_back(entry);
-        if (programFiles) {
-            framed[size_t(b)].push_back(FramedBlock(entry));
-            smart_.WriteText(JoinPath(routeFolder, pText + std::to_string(b) + ZeroPadded(int(list.size()) - 1, 3)),
-                             framed[size_t(b)].back());
-        }
-    };
+TBoardProgramDirections::TBoardProgramDirections(TCompilation& compilation, TStopPrograms stopPrograms,
+                                                 uint8_t deviceType)
+    : c_(compilation),
+      stopPrograms_(std::move(stopPrograms)),
+      programFiles_(deviceType != 22),
+      boardChangesOnly_(deviceType == 20) {}
 
+std::string TBoardProgramDirections::Write(const TRoute& route, int p, const std::filesystem::path& routeFolder) {
+    if (p == 0)
+        for (auto& t : tables_) t.clear();
+    const int count = route.Passage(p).Count();
+    if (count == 0) return {};
+    c_.Place().AtStop(route, p, 0);
+    TDirection d(c_, route, p, routeFolder);
     // The first programs of the direction (the first stop's, used again for that stop below).
-    TTabProgs first = StopPrograms(passage.Stop(0), route);
+    TTabProgs first = stopPrograms_(d.passage.Stop(0), route);
+    StartPrograms(d, first);
+    for (int k = 0; k < count; ++k) WriteStop(d, k, k == 0 ? std::move(first) : TTabProgs{});
+    return FinishDirection(d);
+}
+
+void TBoardProgramDirections::AddProgram(TDirection& d, int b, const std::string& entry) {
+    auto& list = d.lists[size_t(b)];
+    d.current[size_t(b)] = int(list.size());
+    list.push_back(entry);
+    if (programFiles_) {
+        d.framed[size_t(b)].push_back(FramedBlock(entry));
+        c_.Smart().WriteText(JoinPath(d.folder, d.pText + std::to_string(b) + ZeroPadded(int(list.size()) - 1, 3)),
+                             d.framed[size_t(b)].back());
+    }
+}
+
+void TBoardProgramDirections::StartPrograms(TDirection& d, const TTabProgs& first) {
     for (int b = 0; b < kBoardCount; ++b) {
         const std::string& program = first.First(b);
         if (program.empty()) continue;
-        addProgram(b, program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), true));
+        AddProgram(d, b, program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], d.route.BoardColor(b, true), true));
     }
+}
 
-    for (int k = 0; k < count; ++k) {
-        place_.AtStop(route, p, k);
-        StepAdvance();
-        const TBusStop& stop = events.BeginStop(k);
-        const TBusStopDescription& desc = stop.Description();
-        const TBusStopDescription* next = k + 1 < count ? &passage.Stop(k + 1).Description() : nullptr;
-        const std::string name = desc.GetName(0);
-        for (int lang = 0; lang < 3; ++lang) di3 += LineSafeText(desc.GetName(lang)) + "\t";
-        if (profile.UseVideo)
-            WriteUtf16Text(smart_, JoinPath(routeFolder, pText + ZeroPadded(k + 1, 3) + ".pls"), VideoPlaylistText(stop.Video));
-        const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(stop, route);
-        const std::string display = StopDisplayLines(name);
+// Stop k: its names in the lists, its video playlist, and an event file for each event that has sound
+// lines or changed programs, and for the arrival. programs: the first stop's, already encoded.
+void TBoardProgramDirections::WriteStop(TDirection& d, int k, TTabProgs programs) {
+    const int count = d.passage.Count();
+    c_.Place().AtStop(d.route, d.p, k);
+    c_.StepAdvance();
+    const TBusStop& stop = d.events.BeginStop(k);
+    const TBusStopDescription& desc = stop.Description();
+    const TBusStopDescription* next = k + 1 < count ? &d.passage.Stop(k + 1).Description() : nullptr;
+    for (int lang = 0; lang < 3; ++lang) d.di3 += LineSafeText(desc.GetName(lang)) + "\t";
+    if (c_.Profile().UseVideo)
+        WriteUtf16Text(c_.Smart(), JoinPath(d.folder, d.pText + ZeroPadded(k + 1, 3) + ".pls"),
+                       c_.VideoPlaylistText(stop.Video));
+    if (k > 0) programs = stopPrograms_(stop, d.route);
+    const std::string display = StopDisplayLines(desc.GetName(0));
+    const TCalendar* calendar = c_.Calendar();
 
-        for (int j = 0; j < kStopEvents; ++j) {
-            std::string sound;
-            if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);
-            if (calendar_ && j == calendar_->Event && ++schedule > ctx_.setup.Skip) {
-                schedule = 0;
-                sound += "S\r";
-            }
-
-            bool refresh = commandLines.empty();
-            for (int b = 0; b < kBoardCount; ++b) {
-                const std::string& program = programs.At(j, b);
-                if (program.empty()) continue;
-                if (boardLists_[size_t(b)].empty())
-                    throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
-                                 " содержит ошибки, перегенерируйте сценарии табло.\n\rRoute " +
-                                 Cp1251ToUtf8(route.Number()) + " has errors, regenerate scripts");
-                const std::string entry =
-                    program + BoardColorSuffix(profile.Boards[size_t(b)], route.BoardColor(b, true), false);
-                if (entry != boardLists_[size_t(b)].back()) {
-                    refresh = true;
-                    addProgram(b, entry);
-                }
-            }
-            if (refresh) {
-                commandLines.clear();
-                for (int b = 0; b < kBoardCount; ++b) {
-                    const int current = boardCurrent_[size_t(b)];
-                    if (current == -1) continue;
-                    if (programFiles) {
-                        if (boardChangesOnly && current == lastNamed[size_t(b)]) continue;
-                        const std::string& block = framed[size_t(b)][size_t(current)];
-                        commandLines += "T" + pText + std::to_string(b) + ZeroPadded(current, 3) +
-                                        block.substr(block.size() - 2) + "\r";
-                        lastNamed[size_t(b)] = current;
-                    } else {
-                        commandLines +=
-                            "T" + std::to_string(b) + BigEndianBytes(uint32_t(boardBase_[size_t(b)] + current), 2) + "\r";
-                    }
-                }
-                refresh = !commandLines.empty();
-            }
-
-            if (sound.empty() && j != 2 && !refresh) continue;
-            di3 += events.AddEvent(stop, j, display, commandLines + sound) + ";";
-            if (j == 2) di3 += "\r\n";
+    for (int j = 0; j < kStopEvents; ++j) {
+        std::string sound;
+        if (const TPlayList* list = stop.Events.PlayList(j))
+            sound = c_.SoundLines(*list, &desc, next, TSoundLineRule::EndAtMissing);
+        if (calendar && j == calendar->Event && ++d.schedule > c_.Setup().Skip) {
+            d.schedule = 0;
+            sound += "S\r";
         }
-        events.EndStop(stop);
+        const bool refresh = TakePrograms(d, programs, j);
+        if (sound.empty() && j != 2 && !refresh) continue;
+        d.di3 += d.events.AddEvent(stop, j, display, d.commandLines + sound) + ";";
+        if (j == 2) d.di3 += "\r\n";
     }
+    d.events.EndStop(stop);
+}
 
-    place_.AtDirection(p);
-    const std::string record = events.Finish();
-    smart_.WriteText(JoinPath(routeFolder, pText + ".di3"), FramedBlock(di3));
-    if (profile.UseSpCity) smart_.WriteText(JoinPath(routeFolder, pText + ".cit"), FramedBlock(route.SpCity + pText));
-
-    if (!programFiles) {
-        for (int b = 0; b < kBoardCount; ++b) {
-            auto& list = boardLists_[size_t(b)];
-            boardBase_[size_t(b)] += int(list.size());
-            boardTables_[size_t(b)].insert(boardTables_[size_t(b)].end(), list.begin(), list.end());
+bool TBoardProgramDirections::TakePrograms(TDirection& d, const TTabProgs& programs, int j) {
+    bool refresh = d.commandLines.empty();
+    for (int b = 0; b < kBoardCount; ++b) {
+        const std::string& program = programs.At(j, b);
+        if (program.empty()) continue;
+        if (d.lists[size_t(b)].empty())
+            throw TError("Маршрут " + Cp1251ToUtf8(d.route.Number()) +
+                         " содержит ошибки, перегенерируйте сценарии табло.\n\rRoute " +
+                         Cp1251ToUtf8(d.route.Number()) + " has errors, regenerate scripts");
+        const std::string entry =
+            program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], d.route.BoardColor(b, true), false);
+        if (entry != d.lists[size_t(b)].back()) {
+            refresh = true;
+            AddProgram(d, b, entry);
         }
     }
+    if (!refresh) return false;
+    RebuildCommandLines(d);
+    return !d.commandLines.empty();
+}
+
+// The T lines of every board with a current program: "T" + P + b + NNN + the framed file's last two
+// bytes (device types 2, 20; 20 only for the boards whose program changed), or "T" + b + the table index
+// over the route, 2 bytes big-endian (device type 22).
+void TBoardProgramDirections::RebuildCommandLines(TDirection& d) {
+    d.commandLines.clear();
+    for (int b = 0; b < kBoardCount; ++b) {
+        const int current = d.current[size_t(b)];
+        if (current == -1) continue;
+        if (programFiles_) {
+            if (boardChangesOnly_ && current == d.lastNamed[size_t(b)]) continue;
+            const std::string& block = d.framed[size_t(b)][size_t(current)];
+            d.commandLines += "T" + d.pText + std::to_string(b) + ZeroPadded(current, 3) +
+                              block.substr(block.size() - 2) + "\r";
+            d.lastNamed[size_t(b)] = current;
+        } else {
+            const size_t base = tables_[size_t(b)].size();  // the programs of the route's earlier directions
+            d.commandLines += "T" + std::to_string(b) + BigEndianBytes(uint32_t(base + size_t(current)), 2) + "\r";
+        }
+    }
+}
+
+std::string TBoardProgramDirections::FinishDirection(TDirection& d) {
+    c_.Place().AtDirection(d.p);
+    const std::string record = d.events.Finish();
+    c_.Smart().WriteText(JoinPath(d.folder, d.pText + ".di3"), FramedBlock(d.di3));
+    if (c_.Profile().UseSpCity)
+        c_.Smart().WriteText(JoinPath(d.folder, d.pText + ".cit"), FramedBlock(d.route.SpCity + d.pText));
+    if (!programFiles_)
+        for (int b = 0; b < kBoardCount; ++b)
+            tables_[size_t(b)].insert(tables_[size_t(b)].end(), d.lists[size_t(b)].begin(), d.lists[size_t(b)].end());
     return record;
 }
 
-void TCompiler::FinishRoute(TRoute& route, const std::string& routeFolder, const std::string& dirRecords) {
-    if (deviceType_ == 22) {
-        for (int b = 0; b < kBoardCount; ++b) {
-            if (!boardTables_[size_t(b)].empty())
-                smart_.WriteText(JoinPath(routeFolder, std::to_string(b) + ".tab"), BoardTable(boardTables_[size_t(b)]));
-            boardTables_[size_t(b)].clear();
-        }
+void TBoardProgramDirections::WriteBoardTables(const std::filesystem::path& routeFolder) {
+    const std::string folder = StoredPath(routeFolder);
+    for (int b = 0; b < kBoardCount; ++b) {
+        if (!tables_[size_t(b)].empty())
+            c_.Smart().WriteText(JoinPath(folder, std::to_string(b) + ".tab"), BoardTable(tables_[size_t(b)]));
+        tables_[size_t(b)].clear();
     }
-    if (ctx_.profile.UseDisplay) {
+}
+
+// ---- The route folder ----
+
+TFullSetRoutes::TFullSetRoutes(TCompilation& compilation, TStopPrograms stopPrograms, uint8_t deviceType)
+    : c_(compilation),
+      deviceType_(deviceType),
+      programs_(compilation, std::move(stopPrograms), deviceType),
+      stopInfo_(compilation) {}
+
+void TFullSetRoutes::StartMessages(const std::vector<std::string>& projectMessages) {
+    messages_.clear();
+    AppendMessageTexts(projectMessages);
+}
+
+void TFullSetRoutes::AppendMessageTexts(const std::vector<std::string>& messages) {
+    const TMessageDB* const database = c_.Context().messages;
+    for (const std::string& m : messages) {
+        const auto element = TMessageElement::Parse(m);
+        if (!element) {
+            messages_.push_back(m);
+            continue;
+        }
+        const TMessageElement* known = database ? database->Find(element->GUID) : nullptr;
+        messages_.push_back(known ? known->Text : element->Text);
+    }
+}
+
+std::string TFullSetRoutes::Direction(const TRoute& route, int p, const std::filesystem::path& routeFolder) {
+    if (deviceType_ == 21) return stopInfo_.Write(route, p, routeFolder);
+    return programs_.Write(route, p, routeFolder);
+}
+
+void TFullSetRoutes::Finish(const TRoute& route, const std::filesystem::path& routeFolder,
+                            const std::string& dirRecords) {
+    const std::string folder = StoredPath(routeFolder);
+    if (deviceType_ == 22) programs_.WriteBoardTables(routeFolder);
+    if (c_.Profile().UseDisplay) {
         AppendMessageTexts(route.Messages());
         std::vector<std::string> unique;
         std::string text;
-        for (const std::string& m : messageList_) {
+        for (const std::string& m : messages_) {
             if (std::find(unique.begin(), unique.end(), m) != unique.end()) continue;
             unique.push_back(m);
             if (!text.empty()) text += "\r\n";
             text += LineSafeText(m);
         }
-        WriteUtf16Text(smart_, JoinPath(routeFolder, "Messages.txt"), text);
-        if (ctx_.profile.UseVideo)
-            WriteUtf16Text(smart_, JoinPath(routeFolder, "Global.pls"), VideoPlaylistText(route.Video));
+        WriteUtf16Text(c_.Smart(), JoinPath(folder, "Messages.txt"), text);
+        if (c_.Profile().UseVideo)
+            WriteUtf16Text(c_.Smart(), JoinPath(folder, "Global.pls"), c_.VideoPlaylistText(route.Video));
     }
-    smart_.WriteText(JoinPath(routeFolder, "Dir.inf"), dirRecords);
+    c_.Smart().WriteText(JoinPath(folder, "Dir.inf"), dirRecords);
     // The route folder's manifest lets the next compilation into this folder skip unchanged files.
-    smart_.SwitchTo(routeFolder);
-    smart_.SaveManifest();
+    c_.Smart().SwitchTo(folder);
+    c_.Smart().SaveManifest();
 }
 
-void TCompiler::CompileSingleFolderDirection(TRoute& route, int p) {
+// ---- The single-folder set ----
+
+TSingleFolderDirections::TSingleFolderDirections(TCompilation& compilation, TStopPrograms stopPrograms)
+    : c_(compilation), stopPrograms_(std::move(stopPrograms)) {}
+
+void TSingleFolderDirections::Write(const TRoute& route, int p) {
     const std::string& number = route.Number();
     if (number.empty() || number.find_first_of("\\/") != std::string::npos || number.find("..") != std::string::npos)
         throw TError("Маршрут «" + Cp1251ToUtf8(number) + "» (" + Cp1251ToUtf8(route.Name()) +
                      "): номер маршрута не годится для имени папки");
-    const std::string folder = OutPath(number);
-    MakeFolder(folder);
+    const std::filesystem::path native = c_.OutPath(number);
+    c_.MakeFolder(native);
+    const std::string folder = StoredPath(native);
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
     if (count == 0) return;
     std::array<std::string, kBoardCount> current;
-    place_.AtStop(route, p, 0);
-    TTabProgs first = StopPrograms(passage.Stop(0), route);  // used again for the first stop below
+    c_.Place().AtStop(route, p, 0);
+    TTabProgs first = stopPrograms_(passage.Stop(0), route);  // used again for the first stop below
     for (int b = 0; b < kBoardCount; ++b)
         current[size_t(b)] = first.First(b);
     for (int k = 0; k < count; ++k) {
-        place_.AtStop(route, p, k);
-        StepAdvance();
+        c_.Place().AtStop(route, p, k);
+        c_.StepAdvance();
         if (!passage.ValidIndex(k)) throw TError("Несуществующая остановка");
-        const TTabProgs programs = k == 0 ? std::move(first) : StopPrograms(passage.Stop(k), route);
+        const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(passage.Stop(k), route);
         for (int e : {0, 2}) {
             for (int b = 0; b < kBoardCount; ++b) {
                 if (!programs.At(e, b).empty()) current[size_t(b)] = programs.At(e, b);
                 if (current[size_t(b)].empty()) continue;
-                smart_.WriteText(JoinPath(folder, std::to_string(p) + std::to_string(b) + ZeroPadded(k, 2) +
-                                                      std::to_string(e) + ".tab"),
-                                 FramedBlock(current[size_t(b)]));
+                c_.Smart().WriteText(JoinPath(folder, std::to_string(p) + std::to_string(b) + ZeroPadded(k, 2) +
+                                                          std::to_string(e) + ".tab"),
+                                     FramedBlock(current[size_t(b)]));
             }
         }
     }

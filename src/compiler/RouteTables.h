@@ -1,22 +1,25 @@
 #pragma once
-// The route compiler's byte forms: the zone trigger record of a direction's .dir file, the colour suffix
-// of a board program, the board table of device type 22, and the clean-up of texts that go into
-// line-oriented device files. TCompiler::CompileDirection and TCompiler::FinishRoute (RouteTables.cpp)
-// build the route folder from them.
+// The route folders of the full set (device types 2, 20, 21, 22): the byte forms (the zone trigger
+// record of a direction's .dir file, the colour suffix of a board program, the board table of device
+// type 22, the clean-up of texts that go into line-oriented device files), the event files of a
+// direction (TDirectionEvents), the board-program directions (TBoardProgramDirections), the single-folder
+// directions of device type 0 (TSingleFolderDirections) and the route folder as a whole (TFullSetRoutes).
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compiler/Compilation.h"
+#include "compiler/StopInfo.h"
 #include "routedata/CoordsList.h"
 
 namespace tablo {
 
 struct TBoardProfile;
-struct TCompilerContext;
 class TBusStop;
 class TRoute;
-class TSmartDir;
 
 // Bytes below 0x20 become blanks, so that a name cannot end a command line or start another one.
 std::string LineSafeText(std::string_view text);
@@ -47,8 +50,7 @@ std::string EventLabelLine(int index);
 class TDirectionEvents {
 public:
     // Direction p (which has stops) of route, written into routeFolder.
-    TDirectionEvents(TSmartDir& smart, const TCompilerContext& context, const TRoute& route, int p,
-                     std::string routeFolder);
+    TDirectionEvents(TCompilation& compilation, const TRoute& route, int p, const std::filesystem::path& routeFolder);
 
     // The direction's end name: its first-language end name, or the name of its last stop.
     const std::string& EndName() const { return endName_; }
@@ -70,12 +72,12 @@ public:
 private:
     void FlushTrigger();
 
-    TSmartDir& smart_;
-    const TCompilerContext& ctx_;
+    TCompilation& c_;
     const TRoute& route_;
     int p_;
     std::string pText_;
-    std::string folder_;
+    std::filesystem::path folder_;
+    std::string storedFolder_;  // folder_ for the smart folder
     std::string endName_;
     std::string d00_;
     int counter_;
@@ -85,6 +87,82 @@ private:
     std::string enter_, exit_;
     std::string triggers_;
     std::string dnf_;
+};
+
+// The directions of a full set with board programs (device types 2, 20, 22): per direction the event
+// files with their command lines ("T" lines naming the boards' current programs) and sound lines, the
+// zone triggers, the name lists (P.dnf, P.di3), the stops' video playlists (UseVideo) and the city text
+// (UseSpCity). Device types 2 and 20 write each board program as a file P b NNN (20 names in an event
+// only the boards whose program changed); device type 22 numbers the programs over all directions of
+// the route and keeps them for the route's board tables.
+class TBoardProgramDirections {
+public:
+    TBoardProgramDirections(TCompilation& compilation, TStopPrograms stopPrograms, uint8_t deviceType);
+
+    // Writes direction p of route into routeFolder and returns its Dir.inf record (empty for a direction
+    // without stops). Direction 0 starts a route: the board tables of device type 22 start anew.
+    std::string Write(const TRoute& route, int p, const std::filesystem::path& routeFolder);
+    // Device type 22: writes b.tab for every board with programs (BoardTable) and empties the tables.
+    void WriteBoardTables(const std::filesystem::path& routeFolder);
+
+private:
+    struct TDirection;
+    void AddProgram(TDirection& d, int b, const std::string& entry);
+    void StartPrograms(TDirection& d, const TTabProgs& first);
+    void WriteStop(TDirection& d, int k, TTabProgs programs);
+    // Takes the event's new programs; true when the boards' command lines changed (or were none yet).
+    bool TakePrograms(TDirection& d, const TTabProgs& programs, int j);
+    void RebuildCommandLines(TDirection& d);
+    std::string FinishDirection(TDirection& d);
+
+    TCompilation& c_;
+    TStopPrograms stopPrograms_;
+    bool programFiles_;     // device types 2 and 20: one file per program
+    bool boardChangesOnly_;  // device type 20
+    // Device type 22: the programs of each board over the route's directions so far.
+    std::array<std::vector<std::string>, kBoardCount> tables_;
+};
+
+// A route folder of the full set: its directions by the device type's writer (board programs, or stop
+// information for device type 21), then what the route adds after them: the board tables of device type
+// 22, the route's messages (Messages.txt, UseDisplay: the project's messages and those of every route
+// compiled so far, each once) and video playlist (Global.pls, UseVideo), Dir.inf and the folder's
+// manifest.
+class TFullSetRoutes {
+public:
+    TFullSetRoutes(TCompilation& compilation, TStopPrograms stopPrograms, uint8_t deviceType);
+
+    // The messages every Messages.txt starts with (a message string is a GUID and a text: the message
+    // database's current text wins; a string that is no message is taken as it stands).
+    void StartMessages(const std::vector<std::string>& projectMessages);
+    void ClearMessages() { messages_.clear(); }
+
+    // Direction p of route (Dir.inf record, empty for a direction without stops).
+    std::string Direction(const TRoute& route, int p, const std::filesystem::path& routeFolder);
+    // What the route adds after its directions; dirRecords is Dir.inf.
+    void Finish(const TRoute& route, const std::filesystem::path& routeFolder, const std::string& dirRecords);
+
+private:
+    void AppendMessageTexts(const std::vector<std::string>& messages);
+
+    TCompilation& c_;
+    uint8_t deviceType_;
+    TBoardProgramDirections programs_;
+    TStopInfoDirections stopInfo_;
+    std::vector<std::string> messages_;
+};
+
+// The single-folder set (device type 0): the route's folder (its number) holds per direction, stop,
+// event (departure 0, arrival 2) and board the board's current program, P b KK E.tab, framed.
+class TSingleFolderDirections {
+public:
+    TSingleFolderDirections(TCompilation& compilation, TStopPrograms stopPrograms);
+    // Writes direction p of route; the route's folder is made even for a direction without stops.
+    void Write(const TRoute& route, int p);
+
+private:
+    TCompilation& c_;
+    TStopPrograms stopPrograms_;
 };
 
 }  // namespace tablo

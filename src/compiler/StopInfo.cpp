@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "compiler/Compiler.h"
+#include "compiler/Compilation.h"
 #include "compiler/RouteTables.h"
 #include "compiler/SmartDir.h"
 #include "core/Setup.h"
@@ -79,16 +79,15 @@ std::string StopInfoFile(const TStopInfo& info, std::string_view trailer) {
     return out;
 }
 
-// As the board-program direction (CompileDirection), without board programs, board lists, T lines,
-// video playlists, city text and .di3 files. Each stop gets its stop information file P kkk, which
-// shows the coming stop: the next one, or the stop itself at the end of the direction. The event files
-// of the stop hold the "R" line that shows that file, then their sound lines.
-std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std::string& routeFolder) {
+std::string TStopInfoDirections::Write(const TRoute& route, int p, const std::filesystem::path& routeFolder) {
     const TPassage& passage = route.Passage(p);
     const int count = passage.Count();
     if (count == 0) return {};
+    c_.Place().AtStop(route, p, 0);
     const std::string pText = std::to_string(p);
-    TDirectionEvents events(smart_, ctx_, route, p, routeFolder);
+    const std::string folder = StoredPath(routeFolder);
+    const TCalendar* calendar = c_.Calendar();
+    TDirectionEvents events(c_, route, p, routeFolder);
     int schedule = 100;
 
     TStopInfo info;
@@ -98,8 +97,8 @@ std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std:
     info.endName = events.EndName();
 
     for (int k = 0; k < count; ++k) {
-        place_.AtStop(route, p, k);
-        StepAdvance();
+        c_.Place().AtStop(route, p, k);
+        c_.StepAdvance();
         const TBusStop& stop = events.BeginStop(k);
         const TBusStopDescription& desc = stop.Description();
         const TBusStopDescription* next = k + 1 < count ? &passage.Stop(k + 1).Description() : nullptr;
@@ -113,17 +112,18 @@ std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std:
             info.laterStops.push_back(passage.Stop(i).Name());
         info.messages = comingStop.Messages;
         const std::string infoName = pText + ZeroPadded(k, 3);
-        smart_.WriteText(JoinPath(routeFolder, infoName), StopInfoFile(info, ctx_.profile.IntegralAddText));
+        c_.Smart().WriteText(JoinPath(folder, infoName), StopInfoFile(info, c_.Profile().IntegralAddText));
         const std::string showInfo = "R" + infoName + "\r";
         const std::string display = StopDisplayLines(name);
 
         for (int j = 0; j < 3; ++j) {
             std::string sound;
-            if (const TPlayList* list = stop.Events.PlayList(j)) sound = SoundLines(*list, &desc, next);
+            if (const TPlayList* list = stop.Events.PlayList(j))
+                sound = c_.SoundLines(*list, &desc, next, TSoundLineRule::EndAtMissing);
             // Leaving the first stop and approaching it are not announced.
             if (k == 0 && j < 2) sound.clear();
             // The schedule sound belongs to the arrival here, whatever event the calendar names.
-            if (calendar_ && j == 2 && ++schedule > ctx_.setup.Skip) {
+            if (calendar && j == 2 && ++schedule > c_.Setup().Skip) {
                 schedule = 0;
                 sound += "S\r";
             }
@@ -132,7 +132,7 @@ std::string TCompiler::CompileStopInfoDirection(TRoute& route, int p, const std:
         }
         events.EndStop(stop);
     }
-    place_.AtDirection(p);
+    c_.Place().AtDirection(p);
     return events.Finish();
 }
 

@@ -2,15 +2,19 @@
 // The stop information files of device type 21. Its controller has no board programs; its driver display
 // shows, at each stop, a small file of tagged texts in the display's own character set: the route number,
 // the coming stop, the stops after it, the direction's ends and the coming stop's messages, followed by
-// the installation's integral.add text. TCompiler::CompileStopInfoDirection (StopInfo.cpp) writes one
-// per stop and names it in the stop's event files with an "R" line.
+// the installation's integral.add text. TStopInfoDirections writes one per stop and names it in the
+// stop's event files with an "R" line.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tablo {
+
+class TCompilation;
+class TRoute;
 
 // Tags of the texts of a stop information file.
 enum : uint8_t {
@@ -49,5 +53,21 @@ struct TStopInfo {
 // The bytes of a stop information file: the tagged texts 01 02 03 06 07… 08 0B 0C 09…, then trailer
 // (integral.add) unconverted.
 std::string StopInfoFile(const TStopInfo& info, std::string_view trailer);
+
+// The directions of device type 21: as the board-program directions (TBoardProgramDirections), without
+// board programs, board lists, T lines, video playlists, city text and .di3 files. Each stop gets its
+// stop information file P kkk, which shows the coming stop: the next one, or the stop itself at the end
+// of the direction. The event files of the stop hold the "R" line that shows that file, then their
+// sound lines.
+class TStopInfoDirections {
+public:
+    explicit TStopInfoDirections(TCompilation& compilation) : c_(compilation) {}
+    // Writes direction p of route into routeFolder and returns its Dir.inf record (empty for a direction
+    // without stops).
+    std::string Write(const TRoute& route, int p, const std::filesystem::path& routeFolder);
+
+private:
+    TCompilation& c_;
+};
 
 }  // namespace tablo

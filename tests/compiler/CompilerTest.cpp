@@ -2,6 +2,7 @@
 // ZOLVASYS archive, the font-size limit, the records, the missing-files report, calendar day files.
 #include <gtest/gtest.h>
 
+#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Archive.h"
 #include "compiler/Compiler.h"
@@ -381,6 +382,33 @@ TEST(CompilerRecords, GroupAndRouteRecords) {
     EXPECT_THROW(RouteRecord(0, "1", "x", 6, 0, 2), TError);
     // Number and name are cut to 20 characters.
     EXPECT_EQ(RouteRecord(0, "1234567890", "ABCDEFGHIJK", 0, 0, 0).substr(3, 20), "1234567890-ABCDEFGHI");
+}
+
+// The stop programs given to the driver stand in for the encoder: device type 0 frames them (length 2 LE,
+// payload, CRC) into the route folder; without them and without an encoder a stop's script is refused.
+TEST_F(CompilerTest, GivenStopProgramsStandInForTheEncoder) {
+    TRoute route;
+    route.SetNumber("12");
+    test::AddStop(route, 0, "A").Script = "<TabloScripts/>";
+    route.Save(prog / "WorkDir" / "R.bus");
+    project.AddGroup("g").AddItem(
+        std::make_unique<TProjectItem>(StoredPath(prog / "WorkDir" / "R.bus"), route.Number(), route.Name()));
+    TCompiler c({profile, setup, nullptr, nullptr, *fonts, reporter, nullptr}, project, out, smart);
+    try {
+        c.Compile(0);
+        FAIL();
+    } catch (const TError& e) {
+        EXPECT_NE(std::string(e.what()).find("нет кодировщика программ табло"), std::string::npos) << e.what();
+    }
+    c.SetStopPrograms([](const TBusStop&, const TRoute&) {
+        TTabProgs p;
+        p.Program[2][0] = "\x10" "A";
+        return p;
+    });
+    c.Compile(0);
+    // Payload 10 41 after its length 02 00; departure (event 0) and arrival (event 2) show it.
+    for (const char* name : {"00000.tab", "00002.tab"})
+        EXPECT_EQ(ReadFile(prog / "out" / "12" / name).substr(0, 4), std::string("\x02\x00\x10\x41", 4)) << name;
 }
 
 TEST(CompilerReport, SixteenNamesThenDots) {

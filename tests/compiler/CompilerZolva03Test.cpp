@@ -83,17 +83,17 @@ protected:
     }
     TCompilerZolva03& Generator() {
         if (!generator) {
-            generator = std::make_unique<TCompilerZolva03>(
-                context, project, out, smart, [this](const std::string& f) { missing.push_back(f); },
-                [this](const TBusStop& stop, const TRoute&) {
-                    auto it = programs.find(&stop);
-                    return it == programs.end() ? TTabProgs{} : it->second;
-                },
-                nullptr);
-            generator->PrepareSounds();
+            compilation = std::make_unique<TCompilation>(context, project, NativePath(out), smart);
+            generator = std::make_unique<TCompilerZolva03>(*compilation, [this](const TBusStop& stop, const TRoute&) {
+                auto it = programs.find(&stop);
+                return it == programs.end() ? TTabProgs{} : it->second;
+            });
+            compilation->ScanSounds();
         }
         return *generator;
     }
+    // The sound files that the generator reported missing.
+    const std::vector<std::string>& Missing() const { return compilation->MissingFiles(); }
     // The device name under which the sound list knows a.mp3.
     std::string SoundName() { return TCompilerSoundList(setup.WorkDir, false).DeviceName(sound); }
 
@@ -101,7 +101,7 @@ protected:
     std::string sound;
     TCompilerContext context{profile, setup, nullptr, nullptr, fonts, reporter, nullptr};
     std::map<const TBusStop*, TTabProgs> programs;
-    std::vector<std::string> missing;
+    std::unique_ptr<TCompilation> compilation;
     std::unique_ptr<TCompilerZolva03> generator;
 };
 
@@ -119,7 +119,7 @@ TEST_F(ZolvaTest, OneStopRouteFileByHand) {
     ASSERT_EQ(play.size(), 14u);
 
     const std::string file = Generator().RouteFile(route);
-    EXPECT_EQ(missing, std::vector<std::string>{StoredPath(dir / "prog" / "WorkDir" / "gone.mp3")});
+    EXPECT_EQ(Missing(), std::vector<std::string>{StoredPath(dir / "prog" / "WorkDir" / "gone.mp3")});
 
     // Events 0 (departure, the direction's first: display part in front), 1 (approach with a sound),
     // 2 (arrival with a sound and board 0's new program 00001), each carrying the display part of the
@@ -202,7 +202,7 @@ TEST_F(ZolvaTest, UnfitPlayPathIsMissingAndLeftOut) {
     const auto texts = EventTexts(Generator().CompileDirection(route, 0).events);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], "P" + SoundName() + "\r" + kLabel3);
-    EXPECT_EQ(missing, std::vector<std::string>{odd});
+    EXPECT_EQ(Missing(), std::vector<std::string>{odd});
 }
 
 // ---- Whole runs through the compile driver ----

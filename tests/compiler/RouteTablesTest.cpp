@@ -32,23 +32,33 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// A compiler whose stop programs are given by the test instead of being encoded from scripts.
-class TTestCompiler : public TCompiler {
+// A compilation whose stop programs are given by the test instead of being encoded from scripts, and the
+// full set's route folders written through it.
+class TTestCompiler {
 public:
-    using TCompiler::TCompiler;
+    TTestCompiler(TCompilerContext context, const TProject& project, const std::string& out, TSmartDir& smart)
+        : compilation(std::move(context), project, NativePath(out), smart) {}
     std::map<const TBusStop*, TTabProgs> programs;
+    TCompilation compilation;
 
-    TTabProgs StopPrograms(const TBusStop& stop, const TRoute&) override {
-        auto it = programs.find(&stop);
-        return it == programs.end() ? TTabProgs{} : it->second;
+    TStopPrograms Programs() {
+        return [this](const TBusStop& stop, const TRoute&) {
+            auto it = programs.find(&stop);
+            return it == programs.end() ? TTabProgs{} : it->second;
+        };
     }
     std::string Direction(TRoute& route, int p, uint8_t device, const std::string& folder) {
-        deviceType_ = device;
-        if (!sounds_) sounds_ = std::make_unique<TCompilerSoundList>(ctx_.setup.WorkDir, false);
-        return CompileDirection(route, p, device == 20, folder);
+        if (!compilation.Sounds()) compilation.ScanSounds();
+        if (!routes) routes = std::make_unique<TFullSetRoutes>(compilation, Programs(), device);
+        return routes->Direction(route, p, NativePath(folder));
     }
-    void Finish(TRoute& route, const std::string& folder) { FinishRoute(route, folder, "R"); }
-    std::string SoundName(const std::string& path) { return sounds_->DeviceName(path); }
+    void Finish(TRoute& route, const std::string& folder) { routes->Finish(route, NativePath(folder), "R"); }
+    std::string SoundName(const std::string& path) { return compilation.Sounds()->DeviceName(path); }
+    const std::vector<std::string>& MissingFiles() const { return compilation.MissingFiles(); }
+    void SetCalendar(TCalendar* calendar) { compilation.SetCalendar(calendar); }
+
+private:
+    std::unique_ptr<TFullSetRoutes> routes;
 };
 
 // A stop named in all three languages: name, name + "2", name + "3".
@@ -242,7 +252,7 @@ namespace {
 class TSingleFolderCompiler : public TTestCompiler {
 public:
     using TTestCompiler::TTestCompiler;
-    void Direction0(TRoute& route, int p) { CompileSingleFolderDirection(route, p); }
+    void Direction0(TRoute& route, int p) { TSingleFolderDirections(compilation, Programs()).Write(route, p); }
 };
 
 TEST_F(RouteTablesTest, DeviceType0WritesATabPerBoardStopAndEvent) {

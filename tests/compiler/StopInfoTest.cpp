@@ -94,16 +94,20 @@ TEST(StopInfoFile, AtMostEightLaterStops) {
                                           Tagged(0x0C, ""));
 }
 
-// A compiler that compiles single directions of a route built in memory.
-class TDirectionCompiler : public TCompiler {
+// A compilation that writes single directions of a route built in memory.
+class TDirectionCompiler {
 public:
-    using TCompiler::TCompiler;
-    std::string Direction(TRoute& route, int p, const std::string& folder) {
-        deviceType_ = 21;
-        if (!sounds_) sounds_ = std::make_unique<TCompilerSoundList>(ctx_.setup.WorkDir, false);
-        return CompileDirection(route, p, false, folder);
+    TDirectionCompiler(TCompilerContext context, const TProject& project, const std::string& out, TSmartDir& smart)
+        : compilation(std::move(context), project, NativePath(out), smart) {
+        compilation.ScanSounds();
     }
-    std::string SoundName(const std::string& path) { return sounds_->DeviceName(path); }
+    void SetCalendar(TCalendar* calendar) { compilation.SetCalendar(calendar); }
+    std::string Direction(TRoute& route, int p, const std::string& folder) {
+        return TStopInfoDirections(compilation).Write(route, p, NativePath(folder));
+    }
+    std::string SoundName(const std::string& path) { return compilation.Sounds()->DeviceName(path); }
+
+    TCompilation compilation;
 };
 
 class StopInfoDirection : public test::TCompileFixture {
