@@ -5,6 +5,7 @@
 
 #include "fonts/FontsLib.h"
 #include "fonts/MyFont.h"
+#include "platform/Bytes.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -1,7 +1,7 @@
 #include "compiler/FramedBlock.h"
 
+#include "platform/Crc.h"
 #include "platform/Error.h"
-#include "routedata/CRC.h"
 
 namespace tablo {
 

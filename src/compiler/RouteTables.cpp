@@ -12,6 +12,7 @@
 #include "compiler/SmartDir.h"
 #include "core/DeviceProfile.h"
 #include "core/Setup.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"

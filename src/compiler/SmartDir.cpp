@@ -12,12 +12,13 @@
 #include <system_error>
 
 #include "compiler/Archive.h"
+#include "platform/Bytes.h"
 #include "platform/Collation.h"
+#include "platform/Crc.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/CRC.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {
@@ -208,20 +209,16 @@ void TSmartDir::LoadManifest() {
     } catch (const std::exception&) {
         return;  // an unreadable manifest only makes files be written again
     }
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t nameLen = uint8_t(bytes[at]);
-        if (at + 1 + nameLen + 8 + 4 + 4 + 1 > bytes.size()) break;
-        std::string name = bytes.substr(at + 1, nameLen);
-        at += 1 + nameLen;
+    // Records are read while whole ones follow; the rest of a damaged manifest is left unread.
+    TByteReader in(bytes, Msg(folder_ + "\\" + kManifestName));
+    while (!in.AtEnd()) {
+        if (in.Remaining() < 1 + size_t(uint8_t(bytes[in.Position()])) + 8 + 4 + 4 + 1) break;
+        std::string name(in.Bytes(in.U8()));
         TFileInfo info;
-        uint64_t stateBits = 0;
-        for (int i = 0; i < 8; ++i) stateBits |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
-        info.state = std::bit_cast<double>(stateBits);
-        info.size = ReadLe32(bytes, at + 8);
-        info.crc = ReadLe32(bytes, at + 12);
-        if (bytes[at + 16] != '\r') break;  // not a record boundary: the rest is damaged
-        at += 17;
+        info.state = std::bit_cast<double>(in.U64());
+        info.size = in.U32();
+        info.crc = in.U32();
+        if (in.U8() != '\r') break;  // not a record boundary: the rest is damaged
         // A name that could leave the folder or that repeats an entry is dropped: its file is then
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
@@ -236,15 +233,14 @@ void TSmartDir::LoadManifest() {
         if (entries_.size() == before) continue;
         e.info = info;
         if (info.state != 1.0) {
+            // The file's own size and CRC; a file gone since the listing, or unreadable, gets state 0.
+            e.info = {};
             try {
                 uintmax_t size = 0;
-                const fs::path file = ExistingFile(name, &size);
-                if (file.empty()) throw TError("gone");
-                e.info.crc = Crc32File(file);
-                e.info.size = uint32_t(size);
-                e.info.state = 1.0;
+                if (const fs::path file = ExistingFile(name, &size); !file.empty())
+                    e.info = {1.0, uint32_t(size), Crc32File(file)};
             } catch (const std::exception&) {
-                e.info = {};
+                // unreadable: the file is written again
             }
         }
     }
@@ -254,12 +250,11 @@ std::string TSmartDir::ManifestBytes() const {
     std::string out;
     for (const TEntry& e : entries_) {
         if (e.name.size() > 255) continue;
-        out += char(e.name.size());
+        AppendU8(out, uint8_t(e.name.size()));
         out += e.name;
-        const uint64_t bits = std::bit_cast<uint64_t>(e.info.state);
-        for (int i = 0; i < 8; ++i) out += char((bits >> (8 * i)) & 0xFF);
-        AppendIntBytes(out, e.info.size, 4, true);
-        AppendIntBytes(out, e.info.crc, 4, true);
+        AppendIntBytes(out, std::bit_cast<uint64_t>(e.info.state), 8, true);
+        AppendU32(out, e.info.size);
+        AppendU32(out, e.info.crc);
         out += '\r';
     }
     return out;

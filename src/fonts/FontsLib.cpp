@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/Reporter.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 namespace tablo {

@@ -4,13 +4,13 @@
 #include <charconv>
 #include <filesystem>
 
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/StringFuncs.h"
 

@@ -135,11 +135,4 @@ std::time_t FileTime(std::string_view storedPath) {
     return info.native.empty() ? 0 : info.modified;
 }
 
-void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst) {
-    for (int i = 0; i < count; ++i) {
-        const int shift = 8 * (leastFirst ? i : count - 1 - i);
-        out += static_cast<char>(shift < 64 ? (value >> shift) & 0xFF : 0);
-    }
-}
-
 }  // namespace tablo

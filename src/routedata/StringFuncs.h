@@ -50,8 +50,4 @@ bool SortedSearch(std::string_view key, const std::vector<std::string>& sorted, 
 // Modification time of a file (stored path), 0 when it does not exist.
 std::time_t FileTime(std::string_view storedPath);
 
-// Appends the low count bytes of value, least significant first when leastFirst, else most
-// significant first.
-void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst);
-
 }  // namespace tablo

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "core/Reporter.h"
 #include "fonts/FontsLib.h"
 #include "fonts/ProgramCodes.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/Route.h"

@@ -31,9 +31,9 @@
 #else
 #define TABLO_HAS_COMPILER 0
 #endif
-#include "core/Reporter.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/MessageDB.h"
 #include "routedata/Route.h"
