@@ -95,7 +95,9 @@ bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temp
 
 bool TFolderListing::Refresh(const std::filesystem::path& folder, TTemporaries temporaries) {
     timespec now{};
-    if (listed_ && folder == folder_ && ModifiedTime(folder, now) && SameTime(now, modified_)) return true;
+    // The folder's own text is compared: cheaper than comparing paths component by component.
+    if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) && SameTime(now, modified_))
+        return true;
     return List(folder, temporaries);
 }
 
