@@ -17,6 +17,7 @@
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Guid.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"

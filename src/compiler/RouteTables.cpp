@@ -14,6 +14,7 @@
 #include "core/Setup.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"

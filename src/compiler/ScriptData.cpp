@@ -2,6 +2,7 @@
 
 #include "compiler/FramedBlock.h"
 #include "platform/Crc.h"
+#include "platform/Numbers.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -5,6 +5,7 @@
 #include "compiler/RouteTables.h"
 #include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/Numbers.h"
 #include "routedata/StringFuncs.h"
 #include "scripts/BoardText.h"
 

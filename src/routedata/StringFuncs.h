@@ -16,10 +16,6 @@ namespace tablo {
 // has no ".").
 std::string FileTitle(std::string_view path);
 
-// Decimal text of number with "0" put in front until it has at least width characters ("007").
-// A negative number keeps its sign in front of the zeros.
-std::string ZeroPadded(long long number, int width);
-
 // Base-36 digits "0".."9", "A".."Z"; at least minDigits digits (leading zeros); least significant
 // digit first when leastFirst is set. "0" for value 0 with no minimum.
 std::string Base36(uint64_t value, int minDigits = 0, bool leastFirst = false);

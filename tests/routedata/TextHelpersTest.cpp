@@ -32,10 +32,7 @@ TEST(LangStrings, FillGapsTakesOnlyEmptyTexts) {
     EXPECT_EQ(s, (TLangStrings{"one", "zwei", ""}));
 }
 
-TEST(StringFuncs, ZeroPaddedAndBase36) {
-    EXPECT_EQ(ZeroPadded(7, 3), "007");
-    EXPECT_EQ(ZeroPadded(1234, 3), "1234");
-    EXPECT_EQ(ZeroPadded(0, 0), "0");
+TEST(StringFuncs, Base36) {
     EXPECT_EQ(Base36(0), "0");
     EXPECT_EQ(Base36(0, 3), "000");
     EXPECT_EQ(Base36(35), "Z");
