@@ -26,6 +26,8 @@ std::string ZeroFilled(std::string bytes, size_t length) {
     return bytes;
 }
 
+uint16_t ReadLe16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
 uint32_t ReadLe32(std::string_view b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;

@@ -24,7 +24,9 @@ void PutLe32(std::string& bytes, size_t at, uint32_t value);
 // The bytes cut or filled up with 0x00 to exactly length bytes (fixed-size records).
 std::string ZeroFilled(std::string bytes, size_t length);
 
-// A 32-bit little-endian number at byte offset at (the caller checks the length; TByteReader checks it).
+// A 16- or 32-bit little-endian number at byte offset at (the caller checks the length; TByteReader
+// checks it).
+uint16_t ReadLe16(std::string_view bytes, size_t at);
 uint32_t ReadLe32(std::string_view bytes, size_t at);
 
 // Reads numbers and pieces from the front of a byte string. Every read is checked against the end: a

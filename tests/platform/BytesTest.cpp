@@ -30,6 +30,7 @@ TEST(Bytes, LittleEndianWritersAndPadding) {
     PutLe32(out, 1, 0x01020304);
     EXPECT_EQ(out, std::string("\xAB\x04\x03\x02\x01\xAD\xDE", 7));
     EXPECT_EQ(ReadLe32(out, 1), 0x01020304u);
+    EXPECT_EQ(ReadLe16(out, 5), 0xDEADu);
     EXPECT_EQ(ZeroFilled("ab", 4), std::string("ab\0\0", 4));
     EXPECT_EQ(ZeroFilled("abcdef", 4), "abcd");
 }
