@@ -10,7 +10,6 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 

@@ -1,7 +1,6 @@
 #include "compiler/ByteContainer.h"
 
 #include "platform/Bytes.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 

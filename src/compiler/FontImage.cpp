@@ -6,7 +6,6 @@
 #include "fonts/FontsLib.h"
 #include "fonts/MyFont.h"
 #include "platform/Bytes.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 namespace {

@@ -18,7 +18,6 @@
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 namespace {

@@ -6,7 +6,6 @@
 #include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/Numbers.h"
-#include "routedata/StringFuncs.h"
 #include "scripts/BoardText.h"
 
 namespace tablo {

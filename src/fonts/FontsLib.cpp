@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/FolderListing.h"
