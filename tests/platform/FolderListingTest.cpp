@@ -78,6 +78,17 @@ TEST(FolderListing, FindIgnoresLetterCase) {
     EXPECT_EQ(hit->name, "Банк.MP3");
     EXPECT_EQ(listing.Find(Cp("Банк")), nullptr);
     EXPECT_GE(listing.Fd(), 0);
+    EXPECT_TRUE(hit->HasText());
+}
+
+// A name without a Windows-1251 form is listed; it says so.
+TEST(FolderListing, NamesWithoutWindows1251Form) {
+    test::TempDir dir;
+    test::WriteFile(dir / "日本.txt", "x");
+    const std::vector<TFolderEntry> entries = FolderEntries(dir.path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "日本.txt");
+    EXPECT_FALSE(entries[0].HasText());
 }
 
 TEST(FolderListing, TemporariesListedSkippedOrRemoved) {
