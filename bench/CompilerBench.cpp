@@ -20,10 +20,10 @@
 #include "compiler/Compiler.h"
 #include "compiler/Lzw.h"
 #include "compiler/SmartDir.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "routedata/Project.h"
 
 extern char** environ;

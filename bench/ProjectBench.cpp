@@ -13,9 +13,9 @@
 #include <random>
 
 #include "compiler/CompileJob.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "routedata/Project.h"
 #include "startup/Jobs.h"
 #include "startup/Startup.h"

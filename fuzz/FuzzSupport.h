@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Reporter.h"
-#include "startup/Startup.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
+#include "startup/Startup.h"
 
 namespace tablo::fuzz {
 

@@ -3,7 +3,7 @@
 // mutations reach the reader behind the CRC check.
 #include "FuzzSupport.h"
 #include "compiler/Archive.h"
-#include "routedata/CRC.h"
+#include "platform/Crc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tablo;

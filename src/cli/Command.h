@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Reporter.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
 #include "startup/Startup.h"
 
 namespace tablo::cli {

@@ -58,7 +58,4 @@ bool ArchiveHolds(std::string_view bytes, bool compressed,
 // without control bytes.
 bool IsDeviceFileName(std::string_view name);
 
-// A 32-bit little-endian number at byte offset at (the caller checks the length).
-uint32_t ReadLe32(std::string_view bytes, size_t at);
-
 }  // namespace tablo

@@ -1,6 +1,6 @@
 #include "compiler/ByteContainer.h"
 
-#include "routedata/StringFuncs.h"
+#include "platform/Bytes.h"
 
 namespace tablo {
 

@@ -1,9 +1,9 @@
 #include "compiler/CompileJob.h"
 
 #include "compiler/SmartDir.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "routedata/Calendar.h"
 #include "scripts/Encoder.h"
 

@@ -8,10 +8,11 @@
 
 #include "compiler/Archive.h"
 #include "compiler/SmartDir.h"
+#include "platform/Bytes.h"
+#include "platform/Crc.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/CRC.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -1,9 +1,9 @@
 #include "compiler/CompilerSoundList.h"
 
 #include "compiler/SmartDir.h"
+#include "platform/Crc.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/CRC.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -1,8 +1,8 @@
 #include "compiler/CompilerVideoList.h"
 
 #include "compiler/SmartDir.h"
+#include "platform/Crc.h"
 #include "platform/Paths.h"
-#include "routedata/CRC.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -17,6 +17,7 @@
 #include "compiler/ZolvaZoneTriggers.h"
 #include "core/Setup.h"
 #include "platform/Error.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"

@@ -5,7 +5,7 @@
 
 #include "fonts/FontsLib.h"
 #include "fonts/MyFont.h"
-#include "routedata/StringFuncs.h"
+#include "platform/Bytes.h"
 
 namespace tablo {
 namespace {

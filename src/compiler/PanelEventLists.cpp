@@ -8,6 +8,7 @@
 #include "compiler/FramedBlock.h"
 #include "compiler/SmartDir.h"
 #include "core/Setup.h"
+#include "platform/Bytes.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -240,8 +241,7 @@ std::string FontsLoadedProgram(TProgramEncoder& encoder) {
     // With font 0 holding every letter the program is 30 bytes; a library that lacks glyphs or
     // widths cannot make it longer (one byte per letter), so only padding with 0x00 after the
     // program's end can be needed.
-    program.resize(kProgramSize, '\0');
-    return program;
+    return ZeroFilled(std::move(program), kProgramSize);
 }
 
 std::string FontsEventList(std::string_view fontImage, const DeviceProfile& profile) {

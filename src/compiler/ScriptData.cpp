@@ -1,7 +1,8 @@
 #include "compiler/ScriptData.h"
 
 #include "compiler/FramedBlock.h"
-#include "routedata/CRC.h"
+#include "platform/Crc.h"
+#include "platform/Numbers.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

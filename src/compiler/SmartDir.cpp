@@ -1,6 +1,5 @@
 #include "compiler/SmartDir.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +11,13 @@
 #include <system_error>
 
 #include "compiler/Archive.h"
+#include "platform/Bytes.h"
 #include "platform/Collation.h"
+#include "platform/Crc.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/CRC.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 namespace {
@@ -84,13 +83,11 @@ void TSmartDir::SwitchTo(const std::string& folder) {
     hasFolder_ = true;
     entries_.clear();
     nativeFolder_.clear();
-    listed_ = false;
-    onDisk_.clear();
-    CloseListedFolder();
+    listing_.Clear();
     LoadManifest();
 }
 
-TSmartDir::~TSmartDir() { CloseListedFolder(); }
+TSmartDir::~TSmartDir() = default;
 
 void TSmartDir::Forget(const std::string& folder) {
     if (!hasFolder_) return;
@@ -101,74 +98,30 @@ void TSmartDir::Forget(const std::string& folder) {
     folder_.clear();
     entries_.clear();
     nativeFolder_.clear();
-    listed_ = false;
-    onDisk_.clear();
-    CloseListedFolder();
-}
-
-void TSmartDir::CloseListedFolder() {
-    if (listedFd_ >= 0) ::close(listedFd_);
-    listedFd_ = -1;
+    listing_.Clear();
 }
 
 bool TSmartDir::FreshListing() {
-    if (!listed_) {
+    if (!listing_.Listed()) {
         nativeFolder_ = NativePath(folder_);
         nativePrefix_ = nativeFolder_.empty() ? std::string() : nativeFolder_.native() + '/';
     }
-    std::error_code ec;
-    const fs::file_time_type modified =
-        nativeFolder_.empty() ? fs::file_time_type() : fs::last_write_time(nativeFolder_, ec);
-    if (nativeFolder_.empty() || ec) {
-        listed_ = false;
-        return false;
-    }
-    if (listed_ && modified == listedTime_) return true;
-    onDisk_.clear();
-    listed_ = false;
-    CloseListedFolder();
-    DIR* dir = ::opendir(nativeFolder_.c_str());
-    if (!dir) return false;
-    while (const dirent* d = ::readdir(dir)) {
-        const std::string_view entry = d->d_name;
-        if (entry == "." || entry == "..") continue;
-        // Temporaries of the safe save are no files of the folder; the stale ones go now.
-        if (IsTemporaryName(entry)) {
-            RemoveStaleTemporary(::dirfd(dir), d->d_name);
-            continue;
-        }
-        // The type comes with the listing on most file systems; a link is not followed.
-        bool regular = d->d_type == DT_REG;
-        if (d->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            regular = ::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-        }
-        onDisk_.emplace(UpperCase(Utf8ToCp1251(entry)), TOnDisk{std::string(entry), regular});
-    }
-    listedFd_ = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);  // the listed folder, for look-ups by name
-    ::closedir(dir);
-    listed_ = true;
-    listedTime_ = modified;
-    return true;
-}
-
-const TSmartDir::TOnDisk* TSmartDir::Listed(const std::string& name) const {
-    const auto hit = onDisk_.find(UpperCase(name));
-    return hit != onDisk_.end() ? &hit->second : nullptr;
+    // Temporaries of the safe save are no files of the folder; the stale ones go when it is listed.
+    return listing_.Refresh(nativeFolder_, TTemporaries::Removed);
 }
 
 fs::path TSmartDir::NativeFile(const std::string& name) {
     if (!FreshListing()) return NativePath(JoinPath(folder_, name));
-    const TOnDisk* listed = Listed(name);
+    const TFolderEntry* listed = Listed(name);
     return nativeFolder_ / (listed ? listed->name : Cp1251ToUtf8(name));
 }
 
 std::string TSmartDir::ExistingFileText(const std::string& name, uintmax_t* size) {
-    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr) {
+    if (const TFolderEntry* listed = Listed(name)) {
         // Looked up within the listed folder: no walk along the whole path.
         struct stat st {};
-        const bool found = listedFd_ >= 0
-                               ? ::fstatat(listedFd_, listed->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        const bool found = listing_.Fd() >= 0
+                               ? ::fstatat(listing_.Fd(), listed->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                                : ::lstat((nativePrefix_ + listed->name).c_str(), &st) == 0;
         if (found && S_ISREG(st.st_mode)) {
             if (size) *size = uintmax_t(st.st_size);
@@ -185,14 +138,7 @@ fs::path TSmartDir::ExistingFile(const std::string& name, uintmax_t* size) {
 }
 
 void TSmartDir::NoteChange(const std::string& name, const fs::path& native, bool present) {
-    if (!listed_) return;
-    if (present)
-        onDisk_[UpperCase(name)] = TOnDisk{native.filename().string(), true};
-    else
-        onDisk_.erase(UpperCase(name));
-    std::error_code ec;
-    listedTime_ = fs::last_write_time(nativeFolder_, ec);
-    if (ec) listed_ = false;
+    listing_.Note(name, native.filename().string(), present);
 }
 
 void TSmartDir::SwitchToFileFolder(const std::string& path) { SwitchTo(ExtractFileDir(path)); }
@@ -208,26 +154,22 @@ void TSmartDir::LoadManifest() {
     } catch (const std::exception&) {
         return;  // an unreadable manifest only makes files be written again
     }
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t nameLen = uint8_t(bytes[at]);
-        if (at + 1 + nameLen + 8 + 4 + 4 + 1 > bytes.size()) break;
-        std::string name = bytes.substr(at + 1, nameLen);
-        at += 1 + nameLen;
+    // Records are read while whole ones follow; the rest of a damaged manifest is left unread.
+    TByteReader in(bytes, Msg(folder_ + "\\" + kManifestName));
+    while (!in.AtEnd()) {
+        if (in.Remaining() < 1 + size_t(uint8_t(bytes[in.Position()])) + 8 + 4 + 4 + 1) break;
+        std::string name(in.Bytes(in.U8()));
         TFileInfo info;
-        uint64_t stateBits = 0;
-        for (int i = 0; i < 8; ++i) stateBits |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
-        info.state = std::bit_cast<double>(stateBits);
-        info.size = ReadLe32(bytes, at + 8);
-        info.crc = ReadLe32(bytes, at + 12);
-        if (bytes[at + 16] != '\r') break;  // not a record boundary: the rest is damaged
-        at += 17;
+        info.state = std::bit_cast<double>(in.U64());
+        info.size = in.U32();
+        info.crc = in.U32();
+        if (in.U8() != '\r') break;  // not a record boundary: the rest is damaged
         // A name that could leave the folder or that repeats an entry is dropped: its file is then
         // simply written again.
         if (!IsDeviceFileName(name) || name == kManifestName) continue;
         if (listed) {
-            const TOnDisk* file = Listed(name);
-            if (!file || !file->regular) continue;
+            const TFolderEntry* file = Listed(name);
+            if (!file || !file->RegularFile()) continue;
         } else if (!RegularFile(NativePath(JoinPath(folder_, name)))) {
             continue;
         }
@@ -236,15 +178,14 @@ void TSmartDir::LoadManifest() {
         if (entries_.size() == before) continue;
         e.info = info;
         if (info.state != 1.0) {
+            // The file's own size and CRC; a file gone since the listing, or unreadable, gets state 0.
+            e.info = {};
             try {
                 uintmax_t size = 0;
-                const fs::path file = ExistingFile(name, &size);
-                if (file.empty()) throw TError("gone");
-                e.info.crc = Crc32File(file);
-                e.info.size = uint32_t(size);
-                e.info.state = 1.0;
+                if (const fs::path file = ExistingFile(name, &size); !file.empty())
+                    e.info = {1.0, uint32_t(size), Crc32File(file)};
             } catch (const std::exception&) {
-                e.info = {};
+                // unreadable: the file is written again
             }
         }
     }
@@ -254,12 +195,11 @@ std::string TSmartDir::ManifestBytes() const {
     std::string out;
     for (const TEntry& e : entries_) {
         if (e.name.size() > 255) continue;
-        out += char(e.name.size());
+        AppendU8(out, uint8_t(e.name.size()));
         out += e.name;
-        const uint64_t bits = std::bit_cast<uint64_t>(e.info.state);
-        for (int i = 0; i < 8; ++i) out += char((bits >> (8 * i)) & 0xFF);
-        AppendIntBytes(out, e.info.size, 4, true);
-        AppendIntBytes(out, e.info.crc, 4, true);
+        AppendIntBytes(out, std::bit_cast<uint64_t>(e.info.state), 8, true);
+        AppendU32(out, e.info.size);
+        AppendU32(out, e.info.crc);
         out += '\r';
     }
     return out;
@@ -297,7 +237,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
         // Most files to delete are not there: a fresh listing says so without a look-up per file.
         fs::path native;
         if (FreshListing()) {
-            if (const TOnDisk* listed = Listed(name)) native = nativeFolder_ / listed->name;
+            if (const TFolderEntry* listed = Listed(name)) native = nativeFolder_ / listed->name;
         } else {
             native = NativeFile(name);
         }
@@ -313,7 +253,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     // manifest (the packed ones): the name the listing holds is tried first, then the one a fresh
     // listing gives.
     fs::path tried;
-    if (const TOnDisk* listed = listed_ ? Listed(name) : nullptr; listed && listed->regular) {
+    if (const TFolderEntry* listed = Listed(name); listed && listed->RegularFile()) {
         tried = nativeFolder_ / listed->name;
         if (FileHolds(tried, bytes)) {
             hold();

@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/FolderListing.h"
 
 namespace tablo {
 
@@ -93,7 +94,6 @@ private:
     // (or this object's own last change) left, so big folders are not listed again per file; false when
     // the folder cannot be listed.
     bool FreshListing();
-    void CloseListedFolder();
     // The native path of a file of the current folder (through a fresh listing).
     std::filesystem::path NativeFile(const std::string& name);
     // The native path of an existing regular file of the current folder and its size, or empty. A name
@@ -111,16 +111,9 @@ private:
     std::vector<TEntry> entries_;
     std::filesystem::path nativeFolder_;
     std::string nativePrefix_;  // nativeFolder_ and "/"
-    bool listed_ = false;
-    int listedFd_ = -1;  // the folder the listing was made of, open
-    std::filesystem::file_time_type listedTime_;
-    struct TOnDisk {
-        std::string name;  // UTF-8
-        bool regular = false;
-    };
-    std::unordered_map<std::string, TOnDisk> onDisk_;  // by upper-case name
+    TFolderListing listing_;
     // The listing's entry of a name (letter case ignored), or nullptr.
-    const TOnDisk* Listed(const std::string& name) const;
+    const TFolderEntry* Listed(const std::string& name) const { return listing_.Find(name); }
     bool changed_ = false;
     int filesWritten_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "compiler/RouteTables.h"
 #include "compiler/SmartDir.h"
 #include "core/Setup.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "routedata/Calendar.h"
 #include "routedata/Route.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "compiler/RouteTables.h"
+#include "platform/Bytes.h"
 #include "platform/Error.h"
+#include "platform/Numbers.h"
 #include "scripts/BoardText.h"
-#include "routedata/StringFuncs.h"
 
 namespace tablo {
 

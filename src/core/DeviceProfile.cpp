@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/Reporter.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 #include "platform/Numbers.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 namespace tablo {

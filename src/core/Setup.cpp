@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "core/Reporter.h"
 #include "core/Xml.h"
 #include "platform/FileUtil.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 namespace tablo {

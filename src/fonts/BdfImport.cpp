@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/Reporter.h"
 #include "fonts/AltLetters.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 namespace tablo {

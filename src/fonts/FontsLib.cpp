@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/Reporter.h"
-#include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 namespace tablo {
@@ -49,16 +49,10 @@ void TFontsLib::Populate(const fs::path& programDir, TReporter& reporter) {
     std::error_code ec;
     // Without a Fonts folder the library stays empty; the commands that need fonts say so. Missing
     // fixed fonts are reported only beside others, whose numbers they shift.
-    if (fs::is_directory(folder, ec)) {
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code fec;
-            if (it->is_regular_file(fec)) files.push_back(it->path());
-        }
-        // Name order, so that font numbers from 8 on never depend on the file system's listing order.
-        std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-            return CompareText(Utf8ToCp1251(a.filename().string()), Utf8ToCp1251(b.filename().string())) < 0;
-        });
-    }
+    // Name order, so that font numbers from 8 on never depend on the file system's listing order.
+    if (fs::is_directory(folder, ec))
+        for (const TFolderEntry& e : FolderEntries(folder))
+            if (e.type == TEntryType::File) files.push_back(folder / e.name);
     const bool haveFolder = fs::is_directory(folder, ec);
     for (int i = 0; i < 7; ++i) {
         const fs::path p = FindInFolder(folder, files, kFixedFontFiles[i]);

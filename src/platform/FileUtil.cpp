@@ -1,6 +1,5 @@
 #include "platform/FileUtil.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/FolderListing.h"
 
 namespace tablo {
 
@@ -269,10 +269,7 @@ bool RemoveStaleTemporary(int dirFd, const char* name) {
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* d = ::readdir(dir)) RemoveStaleTemporary(::dirfd(dir), d->d_name);
-    ::closedir(dir);
+    TFolderListing().List(folder, TTemporaries::Removed);
 }
 
 void WriteAllBytes(int fd, std::string_view bytes, const std::filesystem::path& file) {

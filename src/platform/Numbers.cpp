@@ -74,4 +74,13 @@ std::optional<int> ParseInt(std::string_view text) {
     return static_cast<int>(*v);
 }
 
+std::string ZeroPadded(long long number, int width) {
+    const bool negative = number < 0;
+    std::string digits = std::to_string(number);
+    if (negative) digits.erase(0, 1);
+    const int len = static_cast<int>(digits.size()) + (negative ? 1 : 0);
+    if (len < width) digits.insert(0, static_cast<size_t>(width - len), '0');
+    return negative ? "-" + digits : digits;
+}
+
 }  // namespace tablo

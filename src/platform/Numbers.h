@@ -18,6 +18,10 @@ std::optional<double> ParseReal(std::string_view text);
 // hexadecimal after "$" or "0x". Surrounding blanks are allowed; anything else fails. 32-bit range.
 std::optional<int> ParseInt(std::string_view text);
 
+// Decimal text of number with "0" put in front until it has at least width characters ("007").
+// A negative number keeps its sign in front of the zeros.
+std::string ZeroPadded(long long number, int width);
+
 // Value of a hexadecimal digit (either case), or -1.
 int HexDigit(char c);
 std::optional<long long> ParseInt64(std::string_view text);

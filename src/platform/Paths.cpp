@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/FolderListing.h"
 #include "platform/Text.h"
 
 namespace tablo {
@@ -23,15 +24,10 @@ bool IsWindowsAbsolute(std::string_view s) {
 
 // Finds an entry of dir whose name equals name ignoring case; empty when none.
 std::string FindNoCase(const fs::path& dir, const std::string& cpName) {
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) return {};
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        const std::string entry = it->path().filename().string();
-        if (SameTextNoCase(Utf8ToCp1251(entry), cpName)) return entry;
-    }
-    return {};
+    TFolderListing listing;
+    listing.List(dir, TTemporaries::Listed);
+    const TFolderEntry* entry = listing.Find(cpName);
+    return entry ? entry->name : std::string();
 }
 
 // The native path as written, every component taken by its exact name.

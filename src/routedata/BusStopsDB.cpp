@@ -4,13 +4,14 @@
 #include <charconv>
 #include <filesystem>
 
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/FolderListing.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/StringFuncs.h"
 
@@ -328,20 +329,16 @@ bool TBusStopsDB::AddFromSoundFile(const std::string& storedPath) {
 
 int TBusStopsDB::AddFromSoundFolder(const std::string& storedFolder, const TSetup& setup) {
     const std::filesystem::path folder = NativePath(storedFolder);
-    std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::string name = Utf8ToCp1251(it->path().filename().string());
-        const std::string ext = LowerCase(ExtractFileExt(name));
-        if (ext == ".mp3" || ext == ".wav") names.push_back(name);
-    }
+    const std::vector<TFolderEntry> entries = FolderEntries(folder, TTemporaries::Skipped, &ec);
     if (ec) throw TError("Не удалось прочитать папку " + PathForMessage(folder) + ": " + ec.message());
-    std::sort(names.begin(), names.end(), TextLess());
     int added = 0;
-    for (const std::string& name : names)
-        if (AddFromSoundFile(setup.RelativePath(JoinPath(storedFolder, name)))) ++added;
+    for (const TFolderEntry& e : entries) {
+        if (e.type != TEntryType::File) continue;
+        const std::string ext = LowerCase(ExtractFileExt(e.text));
+        if ((ext == ".mp3" || ext == ".wav") && AddFromSoundFile(setup.RelativePath(JoinPath(storedFolder, e.text))))
+            ++added;
+    }
     return added;
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/Reporter.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 
 namespace tablo {
 

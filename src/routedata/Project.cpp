@@ -1,10 +1,10 @@
 #include "routedata/Project.h"
 
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Route.h"
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "core/Reporter.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/SoundTemplate.h"

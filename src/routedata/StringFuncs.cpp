@@ -21,15 +21,6 @@ std::string FileTitle(std::string_view path) {
     return name;
 }
 
-std::string ZeroPadded(long long number, int width) {
-    const bool negative = number < 0;
-    std::string digits = std::to_string(number);
-    if (negative) digits.erase(0, 1);
-    const int len = static_cast<int>(digits.size()) + (negative ? 1 : 0);
-    if (len < width) digits.insert(0, static_cast<size_t>(width - len), '0');
-    return negative ? "-" + digits : digits;
-}
-
 std::string Base36(uint64_t value, int minDigits, bool leastFirst) {
     std::string out;  // least significant first
     while (value > 0) {
@@ -133,13 +124,6 @@ bool SortedSearch(std::string_view key, const std::vector<std::string>& sorted, 
 std::time_t FileTime(std::string_view storedPath) {
     const TPathInfo info = LookUpPath(storedPath);
     return info.native.empty() ? 0 : info.modified;
-}
-
-void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst) {
-    for (int i = 0; i < count; ++i) {
-        const int shift = 8 * (leastFirst ? i : count - 1 - i);
-        out += static_cast<char>(shift < 64 ? (value >> shift) & 0xFF : 0);
-    }
 }
 
 }  // namespace tablo

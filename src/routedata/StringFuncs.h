@@ -16,10 +16,6 @@ namespace tablo {
 // has no ".").
 std::string FileTitle(std::string_view path);
 
-// Decimal text of number with "0" put in front until it has at least width characters ("007").
-// A negative number keeps its sign in front of the zeros.
-std::string ZeroPadded(long long number, int width);
-
 // Base-36 digits "0".."9", "A".."Z"; at least minDigits digits (leading zeros); least significant
 // digit first when leastFirst is set. "0" for value 0 with no minimum.
 std::string Base36(uint64_t value, int minDigits = 0, bool leastFirst = false);
@@ -49,9 +45,5 @@ bool SortedSearch(std::string_view key, const std::vector<std::string>& sorted, 
 
 // Modification time of a file (stored path), 0 when it does not exist.
 std::time_t FileTime(std::string_view storedPath);
-
-// Appends the low count bytes of value, least significant first when leastFirst, else most
-// significant first.
-void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst);
 
 }  // namespace tablo

@@ -272,10 +272,4 @@ std::string PadText(std::string_view text, int width, bool centre, char fill) {
     return out;
 }
 
-std::string BigEndianBytes(uint32_t value, int count) {
-    std::string out;
-    for (int i = count - 1; i >= 0; --i) out += static_cast<char>(i >= 4 ? 0 : (value >> (8 * i)) & 0xFF);
-    return out;
-}
-
 }  // namespace tablo

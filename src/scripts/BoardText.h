@@ -113,7 +113,4 @@ std::pair<std::string, std::string> SplitTwoLines(std::string_view text);
 // The first width characters; centred: (width - length + 1) / 2 fill characters in front; then filled
 // up to width.
 std::string PadText(std::string_view text, int width, bool centre, char fill = ' ');
-// The low count bytes of value, most significant first.
-std::string BigEndianBytes(uint32_t value, int count);
-
 }  // namespace tablo

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/Reporter.h"
 #include "fonts/FontsLib.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "scripts/BoardText.h"
 #include "scripts/ScriptFile.h"

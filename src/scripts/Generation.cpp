@@ -4,12 +4,12 @@
 #include <optional>
 #include <set>
 
-#include "core/Reporter.h"
 #include "fonts/FontsLib.h"
 #include "fonts/ProgramCodes.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/Route.h"

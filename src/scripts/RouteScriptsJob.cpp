@@ -3,8 +3,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "core/Reporter.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Route.h"
 #include "scripts/Generation.h"

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "core/DeviceProfile.h"
-#include "core/Reporter.h"
 #include "core/Xml.h"
 #include "fonts/FontsLib.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStop.h"
 #include "scripts/BoardText.h"

@@ -2,9 +2,9 @@
 
 #include <clocale>
 
-#include "core/Reporter.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 
 namespace tablo {
 

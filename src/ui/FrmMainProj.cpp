@@ -24,9 +24,9 @@
 #include <set>
 
 #include "compiler/CompileJob.h"
-#include "core/Reporter.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/MessageDB.h"
 #include "routedata/Route.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/Reporter.h"
+#include "platform/Reporter.h"
 
 namespace tablo {
 

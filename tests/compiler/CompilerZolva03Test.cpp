@@ -5,19 +5,19 @@
 
 #include <map>
 
+#include "CompileFixture.h"
 #include "CompiledTablesBytes.h"
 #include "DemoCompilation.h"
-#include "CompileFixture.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
 #include "compiler/CompilerZolva03.h"
 #include "compiler/SmartDir.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
 #include "routedata/Project.h"

@@ -6,8 +6,8 @@
 #include "compiler/Archive.h"
 #include "compiler/FramedBlock.h"
 #include "compiler/Lzw.h"
+#include "platform/Crc.h"
 #include "platform/Error.h"
-#include "routedata/CRC.h"
 
 namespace tablo {
 namespace {

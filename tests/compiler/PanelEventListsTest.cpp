@@ -10,19 +10,19 @@
 #include <map>
 #include <regex>
 
-#include "DemoCompilation.h"
 #include "CompileFixture.h"
+#include "DemoCompilation.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/FontImage.h"
 #include "compiler/PanelEventLists.h"
 #include "compiler/SmartDir.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/EffectSpeeds.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"

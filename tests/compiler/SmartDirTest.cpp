@@ -12,8 +12,8 @@
 #include "TestSupport.h"
 #include "compiler/Archive.h"
 #include "compiler/SmartDir.h"
+#include "platform/Crc.h"
 #include "platform/Paths.h"
-#include "routedata/CRC.h"
 
 namespace tablo {
 namespace {

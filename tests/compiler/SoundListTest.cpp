@@ -5,9 +5,10 @@
 #include "compiler/CompilerSoundList.h"
 #include "compiler/CompilerVideoList.h"
 #include "compiler/SmartDir.h"
+#include "platform/Bytes.h"
+#include "platform/Crc.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "routedata/CRC.h"
 #include "routedata/StringFuncs.h"
 
 namespace tablo {

@@ -2,17 +2,17 @@
 // direction with its stop information files and event files, and the demo project with the sample profile.
 #include <gtest/gtest.h>
 
-#include "DemoCompilation.h"
 #include "CompileFixture.h"
+#include "DemoCompilation.h"
 #include "TestSupport.h"
 #include "compiler/Compiler.h"
 #include "compiler/CompilerSoundList.h"
 #include "compiler/SmartDir.h"
 #include "compiler/StopInfo.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
 #include "routedata/Project.h"

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "core/DeviceProfile.h"
-#include "core/Reporter.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 
 using namespace tablo;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Reporter.h"
 #include "fonts/BdfImport.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
 
 using namespace tablo;
 

@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "core/Reporter.h"
+#include "TestSupport.h"
 #include "fonts/FontsLib.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
-#include "TestSupport.h"
 
 using namespace tablo;
 using tablo::test::TempDir;

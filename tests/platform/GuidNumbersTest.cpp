@@ -57,6 +57,12 @@ TEST(Numbers, IntegersAsTheConversionFunctionsReadThem) {
     for (const char* bad : {"", "12a", "--1", "1.5", "2147483648", "$"}) EXPECT_FALSE(ParseInt(bad)) << bad;
 }
 
+TEST(Numbers, ZeroPadded) {
+    EXPECT_EQ(ZeroPadded(7, 3), "007");
+    EXPECT_EQ(ZeroPadded(1234, 3), "1234");
+    EXPECT_EQ(ZeroPadded(0, 0), "0");
+}
+
 TEST(FileUtil, WriteIfChangedLeavesTheSameBytesAlone) {
     test::TempDir dir;
     const auto path = dir / "a.bin";

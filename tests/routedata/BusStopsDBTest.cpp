@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 

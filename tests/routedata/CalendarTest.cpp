@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "routedata/Calendar.h"
 
 using namespace tablo;

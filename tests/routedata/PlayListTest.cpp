@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/PlayList.h"

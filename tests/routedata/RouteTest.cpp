@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/Route.h"

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "EncoderFixture.h"
-#include "core/Reporter.h"
+#include "TestSupport.h"
 #include "platform/EffectSpeeds.h"
 #include "platform/Error.h"
+#include "platform/Reporter.h"
 #include "routedata/BusStop.h"
 #include "routedata/Route.h"
 #include "scripts/Encoder.h"
 #include "scripts/ProgramInForce.h"
 #include "scripts/ScriptFile.h"
 #include "scripts/StrTree.h"
-#include "TestSupport.h"
 
 namespace tablo {
 namespace {

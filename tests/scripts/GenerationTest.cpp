@@ -6,9 +6,9 @@
 
 #include "EncoderFixture.h"
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "platform/EffectSpeeds.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/Route.h"
 #include "scripts/BoardText.h"

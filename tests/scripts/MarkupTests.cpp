@@ -81,13 +81,6 @@ TEST(Markup, PadText) {
     for (const auto& c : cases) EXPECT_EQ(PadText(c.text, c.width, c.centre, c.fill), c.want) << c.text;
 }
 
-TEST(Markup, BigEndianBytes) {
-    EXPECT_EQ(BigEndianBytes(0x01020304, 2), "\x03\x04");
-    EXPECT_EQ(BigEndianBytes(0x01020304, 4), "\x01\x02\x03\x04");
-    EXPECT_EQ(BigEndianBytes(258, 3), std::string("\0\x01\x02", 3));
-    EXPECT_EQ(BigEndianBytes(7, 0), "");
-}
-
 TEST(Markup, Hyphenate) {
     struct Case {
         const char* word;

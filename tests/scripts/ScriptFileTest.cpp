@@ -2,13 +2,13 @@
 // effect code from the command, refused documents and damaged elements.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "core/DeviceProfile.h"
-#include "core/Reporter.h"
 #include "fonts/FontsLib.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "scripts/ScriptFile.h"
 #include "scripts/StrTree.h"
-#include "TestSupport.h"
 
 namespace tablo {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "startup/Startup.h"
 
 namespace tablo {

@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 
 #include "TestSupport.h"
-#include "core/Reporter.h"
 #include "platform/Paths.h"
+#include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"

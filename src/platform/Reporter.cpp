@@ -1,4 +1,4 @@
-#include "core/Reporter.h"
+#include "platform/Reporter.h"
 
 namespace tablo {
 

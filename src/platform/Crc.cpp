@@ -1,4 +1,4 @@
-#include "routedata/CRC.h"
+#include "platform/Crc.h"
 
 #include <array>
 

@@ -1,0 +1,160 @@
+#include "platform/FolderListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/Collation.h"
+#include "platform/FileUtil.h"
+#include "platform/Text.h"
+
+namespace tablo {
+
+namespace {
+
+TEntryType TypeOf(mode_t mode) {
+    return S_ISREG(mode) ? TEntryType::File : S_ISDIR(mode) ? TEntryType::Folder : TEntryType::Other;
+}
+
+bool ModifiedTime(const std::filesystem::path& folder, timespec& time) {
+    struct stat st {};
+    if (folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    time = st.st_mtim;
+    return true;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+bool TFolderEntry::HasText() const { return Cp1251ToUtf8(text) == name; }
+
+TFolderListing::~TFolderListing() { Clear(); }
+
+void TFolderListing::Clear() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    listed_ = false;
+    folder_.clear();
+    entries_.clear();
+    index_.clear();
+    sorted_.clear();
+    sortedValid_ = false;
+    error_.clear();
+}
+
+void TFolderListing::Index(size_t i) { index_.emplace(UpperCase(entries_[i].text), i); }
+
+bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temporaries) {
+    Clear();
+    DIR* dir = ModifiedTime(folder, modified_) ? ::opendir(folder.c_str()) : nullptr;
+    if (!dir) {
+        error_ = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        if (temporaries != TTemporaries::Listed && IsTemporaryName(name)) {
+            if (temporaries == TTemporaries::Removed) RemoveStaleTemporary(dirFd, d->d_name);
+            continue;
+        }
+        TFolderEntry e{std::string(name), Utf8ToCp1251(name), TEntryType::Other, false};
+        // The type comes with the listing on most file systems; a link is looked at only to say what it
+        // leads to.
+        struct stat st {};
+        if (d->d_type == DT_REG) {
+            e.type = TEntryType::File;
+        } else if (d->d_type == DT_DIR) {
+            e.type = TEntryType::Folder;
+        } else if (d->d_type == DT_LNK) {
+            e.link = true;
+        } else if (d->d_type == DT_UNKNOWN && ::fstatat(dirFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            e.link = S_ISLNK(st.st_mode);
+            e.type = TypeOf(st.st_mode);
+        }
+        if (e.link) e.type = ::fstatat(dirFd, d->d_name, &st, 0) == 0 ? TypeOf(st.st_mode) : TEntryType::Other;
+        entries_.push_back(std::move(e));
+        Index(entries_.size() - 1);
+    }
+    fd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    ::closedir(dir);
+    folder_ = folder;
+    listed_ = true;
+    return true;
+}
+
+bool TFolderListing::Refresh(const std::filesystem::path& folder, TTemporaries temporaries) {
+    timespec now{};
+    // The folder's own text is compared: cheaper than comparing paths component by component.
+    if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) && SameTime(now, modified_))
+        return true;
+    return List(folder, temporaries);
+}
+
+const std::vector<TFolderEntry>& TFolderListing::Entries() {
+    if (!sortedValid_) {
+        std::vector<std::pair<std::string, size_t>> keys;
+        keys.reserve(entries_.size());
+        for (size_t i = 0; i < entries_.size(); ++i) keys.emplace_back(CollationKey(entries_[i].text), i);
+        std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : entries_[a.second].text < entries_[b.second].text;
+        });
+        sorted_.clear();
+        sorted_.reserve(keys.size());
+        for (const auto& k : keys) sorted_.push_back(entries_[k.second]);
+        sortedValid_ = true;
+    }
+    return sorted_;
+}
+
+const TFolderEntry* TFolderListing::Find(std::string_view text) const {
+    const auto hit = index_.find(UpperCase(text));
+    return hit != index_.end() ? &entries_[hit->second] : nullptr;
+}
+
+void TFolderListing::Note(std::string_view text, const std::string& name, bool present) {
+    if (!listed_) return;
+    sortedValid_ = false;
+    const std::string upper = UpperCase(text);
+    const auto hit = index_.find(upper);
+    if (present) {
+        TFolderEntry e{name, std::string(text), TEntryType::File, false};
+        if (hit != index_.end()) {
+            entries_[hit->second] = std::move(e);
+        } else {
+            entries_.push_back(std::move(e));
+            index_.emplace(upper, entries_.size() - 1);
+        }
+    } else if (hit != index_.end()) {
+        // The last entry takes the removed one's place.
+        const size_t at = hit->second, last = entries_.size() - 1;
+        index_.erase(hit);
+        if (at != last) {
+            entries_[at] = std::move(entries_[last]);
+            const auto moved = index_.find(UpperCase(entries_[at].text));
+            if (moved != index_.end() && moved->second == last) moved->second = at;
+        }
+        entries_.pop_back();
+    }
+    if (!ModifiedTime(folder_, modified_)) listed_ = false;
+}
+
+std::vector<TFolderEntry> FolderEntries(const std::filesystem::path& folder, TTemporaries temporaries,
+                                        std::error_code* error) {
+    TFolderListing listing;
+    const bool listed = listing.List(folder, temporaries);
+    if (error) *error = listing.Error();
+    return listed ? listing.Entries() : std::vector<TFolderEntry>();
+}
+
+}  // namespace tablo
