@@ -14,6 +14,7 @@
 #include "platform/Bytes.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/FolderListing.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
@@ -34,23 +35,11 @@ namespace {
 constexpr size_t kRecordSize = 32;
 constexpr int kMaxReportedMissing = 16;
 
-std::string Record32(std::string text) {
-    text.resize(kRecordSize, '\0');
-    return text;
-}
-
 }  // namespace
 
 std::string OutputFolderQuestion(const fs::path& dir) {
     int files = 0, folders = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code sec;
-        if (it->is_directory(sec))
-            ++folders;
-        else
-            ++files;
-    }
+    for (const TFolderEntry& e : FolderEntries(dir, TTemporaries::Listed)) ++(e.type == TEntryType::Folder ? folders : files);
     if (files == 0 && folders == 0) return {};
     std::string description;
     if (files > 0) description = "файлы (" + std::to_string(files) + ")";
@@ -65,7 +54,7 @@ void CopyCloseSound(const TSetup& setup, const fs::path& soundsFolder) {
 }
 
 std::string GroupRecord(int groupIndex, const std::string& name) {
-    return Record32(ZeroPadded(groupIndex + 1, 3) + PadText(name, 16, false, ' ') + "\r");
+    return ZeroFilled(ZeroPadded(groupIndex + 1, 3) + PadText(name, 16, false, ' ') + "\r", kRecordSize);
 }
 
 std::string RouteRecord(int position, const std::string& number, const std::string& name, uint8_t color0,
@@ -78,7 +67,7 @@ std::string RouteRecord(int position, const std::string& number, const std::stri
         r += char(color0);
         r += char(color1);
     }
-    return Record32(r);
+    return ZeroFilled(r, kRecordSize);
 }
 
 namespace {

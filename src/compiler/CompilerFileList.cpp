@@ -11,6 +11,7 @@
 #include "platform/Bytes.h"
 #include "platform/Crc.h"
 #include "platform/FileUtil.h"
+#include "platform/FolderListing.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/StringFuncs.h"
@@ -198,37 +199,16 @@ std::vector<std::string> TCompilerFileList::CopyEach(
 
 void ListFolder(const std::string& folder, std::vector<std::string>* files, std::vector<std::string>* folders) {
     const fs::path dir = NativePath(folder);
-    std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec)) return;
-    // Name order by collation key, the bytes deciding between names that collate as equal.
-    std::vector<std::pair<std::string, std::string>> fileNames, dirNames;
-    bool temporaries = false;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string utf = it->path().filename().string();
-        if (IsTemporaryName(utf)) {  // a safe save's temporary, no user file
-            temporaries = true;
-            continue;
-        }
-        const std::string name = Utf8ToCp1251(utf);
-        if (Cp1251ToUtf8(name) != utf) continue;  // no Windows-1251 form: the controller could not name it
-        // The entry's type comes with the listing on most file systems; a link is followed to a file
-        // but never into a folder.
-        std::error_code sec;
-        const bool link = it->is_symlink(sec);
-        if (sec) continue;
-        if (!link && it->is_directory(sec)) {
-            if (name[0] != '.') dirNames.emplace_back(CollationKey(name), name);
-        } else if (!sec && it->is_regular_file(sec)) {
-            fileNames.emplace_back(CollationKey(name), name);
+    if (dir.empty()) return;
+    for (const TFolderEntry& e : FolderEntries(dir, TTemporaries::Removed)) {
+        if (!e.HasText()) continue;  // no Windows-1251 form: the controller could not name it
+        // A link is followed to a file but never into a folder.
+        if (e.type == TEntryType::File) {
+            if (files) files->push_back(JoinPath(folder, e.text));
+        } else if (!e.link && e.type == TEntryType::Folder && e.text[0] != '.') {
+            if (folders) folders->push_back(JoinPath(folder, e.text));
         }
     }
-    if (temporaries) RemoveStaleTemporaries(dir);
-    std::sort(fileNames.begin(), fileNames.end());
-    std::sort(dirNames.begin(), dirNames.end());
-    if (files)
-        for (const auto& n : fileNames) files->push_back(JoinPath(folder, n.second));
-    if (folders)
-        for (const auto& n : dirNames) folders->push_back(JoinPath(folder, n.second));
 }
 
 }  // namespace tablo

@@ -28,12 +28,8 @@ namespace tablo {
 namespace {
 
 constexpr int kEventsPerDirection = 1000;
+constexpr size_t kRecordSize = 32;  // Dir.inf records
 const char* const kNoEventText = "----";
-
-std::string Record32(std::string text) {
-    text.resize(32, '\0');
-    return text;
-}
 
 }  // namespace
 
@@ -191,7 +187,7 @@ std::string TDirectionEvents::Finish() {
             c_.Smart().Register(JoinPath(storedFolder_, pText_ + ".mp3"));
     }
     const std::string head = pText_ + std::string(2, '\0') + PadText(endName_, 20, false) + " \r";
-    return Record32(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection));
+    return ZeroFilled(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection), kRecordSize);
 }
 
 // ---- The board-program directions ----

@@ -1,5 +1,6 @@
 #include "compiler/ZolvaOutputFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/FolderListing.h"
 
 namespace tablo {
 
@@ -75,10 +77,16 @@ namespace {
 uintmax_t HeldBytes(const fs::path& folder) {
     std::error_code ec;
     if (folder.empty() || fs::is_symlink(folder, ec) || !fs::is_directory(folder, ec)) return 0;
+    TFolderListing listing;
+    if (!listing.List(folder, TTemporaries::Listed)) return 0;
     uintmax_t held = 0;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (const TFolderEntry& e : listing.Entries()) {
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+        if (e.link) continue;  // a link frees nothing of what it leads to
+        if (e.type == TEntryType::Folder)
+            held += HeldBytes(folder / e.name);
+        else if (::fstatat(listing.Fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+                 st.st_nlink == 1)
             held += uintmax_t(st.st_blocks) * 512;
     }
     return held;
