@@ -1,0 +1,121 @@
+// Benchmarks of compiling the big project (BigProject.h) with the display profile, as the editor and
+// `tablo compile` do (not run by the tests):
+//  - the first compilation into an empty folder against `cp -r` of its output followed by `sync`, side by
+//    side in every iteration ("ratio": compilation over copy; the aim: 1.4 at most);
+//  - a recompilation of the unchanged project into the same folder against that first compilation
+//    ("ratio"; the aim: 0.10 at most).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BigProject.h"
+#include "compiler/CompileJob.h"
+#include "platform/Reporter.h"
+#include "routedata/Project.h"
+#include "startup/Jobs.h"
+#include "startup/Startup.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tablo;
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start) {
+    return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+bool Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct TBigBench {
+    fs::path root = fs::temp_directory_path() / "tablo-bench-big";
+    fs::path prj = bench::MakeBigProject(root);
+    fs::path out = root / "out";
+    fs::path copy = root / "copy";
+    std::unique_ptr<TStartup> app;
+    TProject project;
+
+    TBigBench() {
+        TStartupOptions o;
+        o.programDir = root;
+        o.profileFile = root / "profiles" / "display.ini";
+        app = std::make_unique<TStartup>(o, NullReporter());
+        project.Load(prj, app->Setup(), NullReporter());
+    }
+    ~TBigBench() { fs::remove_all(root); }
+
+    // Seconds of a compilation into out; a first one when fresh (out and the sound cache removed first).
+    double Compile(bool fresh) {
+        if (fresh) {
+            fs::remove_all(out);
+            fs::remove(root / "WorkDir" / "Sounds.inf");
+            Run({"sync"});
+        }
+        const auto start = TClock::now();
+        TCompileJob job = CompileJobFor(*app, NullReporter(), project, out);
+        job.ask = [](const std::string&) { return true; };
+        CompileProject(job);
+        return SecondsSince(start);
+    }
+    // Seconds of `cp -r out copy` and `sync`.
+    double CopyOutput() {
+        fs::remove_all(copy);
+        Run({"sync"});
+        const auto start = TClock::now();
+        if (!Run({"cp", "-r", out.string(), copy.string()}) || !Run({"sync"})) return 0;
+        return SecondsSince(start);
+    }
+};
+
+void BM_BigFirstCompilation(benchmark::State& state) {
+    TBigBench b;
+    double compile = 0, copy = 0;
+    for (auto _ : state) {
+        const double t = b.Compile(true);
+        const double c = b.CopyOutput();
+        if (c <= 0) {
+            state.SkipWithError("cp or sync failed");
+            break;
+        }
+        state.SetIterationTime(t);
+        compile += t;
+        copy += c;
+    }
+    state.counters["copy_ms"] = 1000 * copy / double(state.iterations());
+    state.counters["ratio"] = compile / copy;
+}
+BENCHMARK(BM_BigFirstCompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_BigRecompilation(benchmark::State& state) {
+    TBigBench b;
+    double first = 0, again = 0;
+    for (auto _ : state) {
+        const double f = b.Compile(true);
+        const double r = b.Compile(false);
+        state.SetIterationTime(r);
+        first += f;
+        again += r;
+    }
+    state.counters["first_ms"] = 1000 * first / double(state.iterations());
+    state.counters["ratio"] = again / first;
+}
+BENCHMARK(BM_BigRecompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
