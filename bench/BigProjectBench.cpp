@@ -98,7 +98,7 @@ void BM_BigFirstCompilation(benchmark::State& state) {
         compile += t;
         copy += c;
     }
-    state.counters["copy_ms"] = 1000 * copy / double(state.iterations());
+    state.counters["copy_ms"] = 1000 * copy / static_cast<double>(state.iterations());
     state.counters["ratio"] = compile / copy;
 }
 BENCHMARK(BM_BigFirstCompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -113,7 +113,7 @@ void BM_BigRecompilation(benchmark::State& state) {
         first += f;
         again += r;
     }
-    state.counters["first_ms"] = 1000 * first / double(state.iterations());
+    state.counters["first_ms"] = 1000 * first / static_cast<double>(state.iterations());
     state.counters["ratio"] = again / first;
 }
 BENCHMARK(BM_BigRecompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -54,7 +54,7 @@ std::vector<std::string> MakeFiles() {
         std::string s;
         while (s.size() < 200000) {
             s += "\xFF\xFB\x90\x64";
-            for (int i = 0; i < 413; ++i) s += char(i % 5 == 0 ? 0 : rng() & 0xFF);
+            for (int i = 0; i < 413; ++i) s += static_cast<char>(i % 5 == 0 ? 0 : rng() & 0xFF);
         }
         files.push_back(s);
     }
@@ -82,9 +82,9 @@ void BM_LzwEncoder(benchmark::State& state) {
         out = stream.size();
         benchmark::DoNotOptimize(stream.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes()));
-    state.counters["ratio"] = double(out) / double(TotalBytes());
-    state.counters["dictionary_bytes"] = double((1u << 16) * sizeof(uint16_t) + (1u << 17) * sizeof(uint64_t));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.counters["ratio"] = static_cast<double>(out) / static_cast<double>(TotalBytes());
+    state.counters["dictionary_bytes"] = static_cast<double>((1u << 16) * sizeof(uint16_t) + (1u << 17) * sizeof(uint64_t));
 }
 BENCHMARK(BM_LzwEncoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -119,7 +119,7 @@ void BM_NcompressCompress(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&actions);
     fs::remove_all(dir);
-    state.SetBytesProcessed(int64_t(state.iterations() * TotalBytes()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
 }
 BENCHMARK(BM_NcompressCompress)->Unit(benchmark::kMillisecond)->UseRealTime();
 

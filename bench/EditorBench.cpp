@@ -61,7 +61,7 @@ void BM_OpenBigProject(benchmark::State& state) {
         big += t;
         empty += e;
     }
-    state.counters["empty_ms"] = 1000 * empty / double(state.iterations());
+    state.counters["empty_ms"] = 1000 * empty / static_cast<double>(state.iterations());
     state.counters["ratio"] = big / empty;
 }
 BENCHMARK(BM_OpenBigProject)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -38,7 +38,7 @@ struct TProjectBench {
         for (const auto& e : fs::recursive_directory_iterator(root / "WorkDir" / "Sounds")) {
             if (!e.is_regular_file()) continue;
             std::string bytes(48 * 1024, '\0');
-            for (auto& c : bytes) c = char(random());
+            for (auto& c : bytes) c = static_cast<char>(random());
             std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << bytes;
         }
         TStartupOptions o;

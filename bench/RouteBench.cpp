@@ -35,9 +35,9 @@ constexpr int kStops = 40;
 TTabProgs BenchStopPrograms(const TBusStop& stop, const TRoute& route) {
     TTabProgs p;
     for (int b = 0; b < kBoardCount; ++b) {
-        const std::string program = "\x60" + route.Number() + stop.Name() + std::string(40, char('a' + b));
-        p.Program[0][size_t(b)] = program;
-        p.Program[2][size_t(b)] = program;
+        const std::string program = "\x60" + route.Number() + stop.Name() + std::string(40, static_cast<char>('a' + b));
+        p.Program[0][static_cast<size_t>(b)] = program;
+        p.Program[2][static_cast<size_t>(b)] = program;
     }
     return p;
 }
@@ -83,7 +83,7 @@ struct TRouteBench {
 };
 
 void BM_CompileRoutes(benchmark::State& state) {
-    TRouteBench b(int(state.range(0)));
+    TRouteBench b(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(b.root / "out");
@@ -94,7 +94,7 @@ void BM_CompileRoutes(benchmark::State& state) {
 BENCHMARK(BM_CompileRoutes)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyCompiledRoutes(benchmark::State& state) {
-    TRouteBench b(int(state.range(0)));
+    TRouteBench b(static_cast<int>(state.range(0)));
     b.Compile(b.root / "out");
     const std::string from = (b.root / "out").string(), to = (b.root / "copy").string();
     for (auto _ : state) {

@@ -27,9 +27,9 @@ public:
             return;
         }
         const int width = 30;
-        const int filled = p.stepMax > 0 ? int(int64_t(std::min(p.stepPosition, p.stepMax)) * width / p.stepMax) : 0;
+        const int filled = p.stepMax > 0 ? static_cast<int>(static_cast<int64_t>(std::min(p.stepPosition, p.stepMax)) * width / p.stepMax) : 0;
         std::cerr << "\r\033[KОбработано маршрутов: " << p.routesDone << "/" << p.routesTotal << "  ["
-                  << std::string(size_t(filled), '#') << std::string(size_t(width - filled), ' ') << "] "
+                  << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(width - filled), ' ') << "] "
                   << p.stepText << std::flush;
         drawn_ = true;
     }

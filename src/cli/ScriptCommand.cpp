@@ -38,7 +38,7 @@ const char* SpeedName(int speed) {
 }
 
 void PrintNode(std::ostream& os, const TStrNode& n, const DeviceProfile& profile, int level) {
-    os << std::string(size_t(level) * 2, ' ') << Cp1251ToUtf8(n.Command);
+    os << std::string(static_cast<size_t>(level) * 2, ' ') << Cp1251ToUtf8(n.Command);
     if (n.IsText()) {
         os << " " << Quoted(n.Text) << "  эффект " << n.Code << ", скорость " << n.Speed << " (" << SpeedName(n.Speed)
            << "), пауза " << PauseText(n.Pause) << ", " << StrsText(n.Strs);
@@ -50,8 +50,8 @@ void PrintNode(std::ostream& os, const TStrNode& n, const DeviceProfile& profile
         os << " " << n.Pause;
     else if (n.IsBoard()) {
         os << " " << n.Code;
-        if (n.Code >= 0 && n.Code < kBoardCount && profile.Boards[size_t(n.Code)].Active())
-            os << " (" << Cp1251ToUtf8(profile.Boards[size_t(n.Code)].Name) << ")";
+        if (n.Code >= 0 && n.Code < kBoardCount && profile.Boards[static_cast<size_t>(n.Code)].Active())
+            os << " (" << Cp1251ToUtf8(profile.Boards[static_cast<size_t>(n.Code)].Name) << ")";
         else
             os << " (нет такого табло)";
     } else if (!n.IsRoot())
@@ -60,7 +60,7 @@ void PrintNode(std::ostream& os, const TStrNode& n, const DeviceProfile& profile
     if (!n.IsEvent() && !n.IsBoard() && !n.IsRoot()) os << ", " << StrsText(n.Strs);
     os << "\n";
     if (n.IsContainer() && n.Count() == 0 && !n.IsRoot())
-        os << std::string(size_t(level + 1) * 2, ' ') << "(---пусто---)\n";
+        os << std::string(static_cast<size_t>(level + 1) * 2, ' ') << "(---пусто---)\n";
     for (int i = 0; i < n.Count(); ++i) PrintNode(os, *n.Child(i), profile, level + 1);
 }
 

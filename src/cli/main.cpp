@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::string> flags = cmd->flags;
         flags.push_back("yes");
-        TArgs parsed(std::vector<std::string>(args.begin() + long(used), args.end()), flags);
+        TArgs parsed(std::vector<std::string>(args.begin() + static_cast<long>(used), args.end()), flags);
         std::vector<std::string> known = cmd->flags;
         known.insert(known.end(), cmd->options.begin(), cmd->options.end());
         parsed.CheckKnown(known);

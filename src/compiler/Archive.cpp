@@ -16,7 +16,7 @@ namespace tablo {
 bool IsDeviceFileName(std::string_view name) {
     if (!IsPlainFileName(name)) return false;
     for (char c : name)
-        if (uint8_t(c) < 0x20 || c == 0x7F) return false;
+        if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) return false;
     return true;
 }
 
@@ -32,7 +32,7 @@ void TArchiveWriter::AddFile(std::string_view name, std::string_view data) {
         throw TError("Недопустимое имя файла в архиве: " + Cp1251ToUtf8(name));
     ++count_;
     PutLe32(bytes_, 0, count_);
-    AppendU8(bytes_, uint8_t(name.size()));
+    AppendU8(bytes_, static_cast<uint8_t>(name.size()));
     bytes_ += name;
     const size_t lengthAt = bytes_.size();
     AppendU32(bytes_, 0);
@@ -42,7 +42,7 @@ void TArchiveWriter::AddFile(std::string_view name, std::string_view data) {
         bytes_ += data;
     const size_t length = bytes_.size() - lengthAt - 4;
     if (length > 0xFFFFFFFFu) throw TError("Файл слишком велик для архива: " + Cp1251ToUtf8(name));
-    PutLe32(bytes_, lengthAt, uint32_t(length));
+    PutLe32(bytes_, lengthAt, static_cast<uint32_t>(length));
 }
 
 std::string TArchiveWriter::Finish() const {
@@ -67,7 +67,7 @@ bool ForEachArchiveFile(std::string_view bytes, bool compressed, const std::stri
     TLzwDecoder decoder;
     // A hostile code stream could expand a small archive beyond any memory: the whole archive may give
     // at most 1 GiB.
-    size_t budget = size_t(1) << 30;
+    size_t budget = static_cast<size_t>(1) << 30;
     for (uint32_t i = 0; i < count; ++i) {
         if (in.Remaining() < 1) in.Fail("оглавление обрывается");
         const size_t nameLen = in.U8();

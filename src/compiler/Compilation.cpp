@@ -133,14 +133,14 @@ void TCompilation::MakeFolder(const fs::path& folder) {
 void TCompilation::WriteDataNfo(bool withCalendar) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm lt{};
     localtime_r(&t, &lt);
     std::string bytes;
     for (int v : {lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_wday, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, ms})
-        AppendIntBytes(bytes, uint32_t(v), 2, true);
-    bytes += char(project_.GroupCount() & 0xFF);
-    bytes += char(withCalendar ? 1 : 0);
+        AppendIntBytes(bytes, static_cast<uint32_t>(v), 2, true);
+    bytes += static_cast<char>(project_.GroupCount() & 0xFF);
+    bytes += static_cast<char>(withCalendar ? 1 : 0);
     WriteFileAtomic(OnDiskCase(output_ / "data.nfo"), bytes, TDurability::Generated);
 }
 

@@ -61,11 +61,11 @@ std::string RouteRecord(int position, const std::string& number, const std::stri
                         uint8_t color1, int useSofits) {
     std::string r = ZeroPadded(position, 3) + PadText(number + "-" + name, 20, false, ' ') + " \r";
     if (useSofits == 2) {
-        r += char(SofitColorCode(color1));
-        r += char(SofitColorCode(color0));
+        r += static_cast<char>(SofitColorCode(color1));
+        r += static_cast<char>(SofitColorCode(color0));
     } else {
-        r += char(color0);
-        r += char(color1);
+        r += static_cast<char>(color0);
+        r += static_cast<char>(color1);
     }
     return ZeroFilled(r, kRecordSize);
 }
@@ -99,7 +99,7 @@ std::string TCompiler::MissingFilesReport(const std::vector<std::string>& files)
     std::string text = "Не найдены файлы:\r\n";
     for (size_t i = 0; i < files.size() && i < size_t(kMaxReportedMissing); ++i)
         text += Cp1251ToUtf8(files[i]) + "\r\n";
-    if (files.size() > size_t(kMaxReportedMissing)) text += "...";
+    if (files.size() > static_cast<size_t>(kMaxReportedMissing)) text += "...";
     return text;
 }
 
@@ -178,7 +178,7 @@ void TCompiler::CompileFullSet(uint8_t deviceType) {
     const fs::path soundsDir = c.OutPath("Sounds");
     c.MakeFolder(soundsDir);
     TCompilerSoundList& sounds = *c.Sounds();
-    c.SetStep("Копирование звуковых файлов", int(sounds.Files().size()), 0);
+    c.SetStep("Копирование звуковых файлов", static_cast<int>(sounds.Files().size()), 0);
     sounds.OnFileCopied = [&c] { c.StepAdvance(); };
     for (const std::string& gone : sounds.CopyAll(smart, StoredPath(soundsDir))) c.AddMissingFile(gone);
     sounds.OnFileCopied = nullptr;
@@ -191,7 +191,7 @@ void TCompiler::CompileFullSet(uint8_t deviceType) {
         const fs::path videoDir = c.OutPath("Video");
         c.MakeFolder(videoDir);
         TCompilerVideoList& videos = *c.Videos();
-        c.SetStep("Копирование видеофайлов", int(videos.Files().size()), 0);
+        c.SetStep("Копирование видеофайлов", static_cast<int>(videos.Files().size()), 0);
         videos.OnFileCopied = [&c] { c.StepAdvance(); };
         videos.CopyAll(smart, StoredPath(videoDir));
         videos.OnFileCopied = nullptr;
@@ -218,7 +218,7 @@ void TCompiler::CompileSlides() {
     std::vector<std::string> files;
     ListFolder(slides, &files, nullptr);
     c.Smart().SwitchTo(slides);
-    c.SetStep("Сканирование видео-файлов", int(files.size()), 0);
+    c.SetStep("Сканирование видео-файлов", static_cast<int>(files.size()), 0);
     for (const std::string& f : files) {
         c.Smart().Register(f);
         c.StepAdvance();
@@ -245,7 +245,7 @@ void TCompiler::CompileCalendar() {
         calendar->WriteCurrentSound(OnDiskCase(folder / name), c.Setup().WorkDir);
         c.Smart().Register(JoinPath(stored, name));
         ++written;
-        c.SetStepPosition(int(int64_t(written) * 10000 / days));
+        c.SetStepPosition(static_cast<int>(static_cast<int64_t>(written) * 10000 / days));
     }
     if (c.Profile().UseDisplay || c.Profile().Server) c.Smart().SaveManifest();
 }

@@ -43,7 +43,7 @@ double DayCount(std::time_t t) {
     if (t == 0) return 0.0;
     std::tm local{};
     if (!localtime_r(&t, &local)) return 0.0;
-    return double(t + local.tm_gmtoff) / 86400.0 + 25569.0;
+    return static_cast<double>(t + local.tm_gmtoff) / 86400.0 + 25569.0;
 }
 
 }  // namespace
@@ -51,12 +51,12 @@ double DayCount(std::time_t t) {
 double TCompilerFileList::FileDate(const std::string& storedPath) { return DayCount(FileTime(storedPath)); }
 
 size_t TCompilerFileList::LowerBound(const std::string& key) const {
-    return size_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+    return static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
 }
 
 TMediaFileInfo& TCompilerFileList::Insert(size_t at, TMediaFileInfo entry, std::string key) {
-    keys_.insert(keys_.begin() + long(at), std::move(key));
-    return *files_.insert(files_.begin() + long(at), std::move(entry));
+    keys_.insert(keys_.begin() + static_cast<long>(at), std::move(key));
+    return *files_.insert(files_.begin() + static_cast<long>(at), std::move(entry));
 }
 
 const TMediaFileInfo& TCompilerFileList::AddOrRefresh(const std::string& fullPath) {
@@ -120,17 +120,17 @@ void TCompilerFileList::LoadCache() {
     }
     size_t at = 0;
     while (at < bytes.size()) {
-        const size_t pathLen = uint8_t(bytes[at]);
+        const size_t pathLen = static_cast<uint8_t>(bytes[at]);
         if (at + 1 + pathLen + 1 > bytes.size()) break;
         TMediaFileInfo e;
         e.path = bytes.substr(at + 1, pathLen);
         at += 1 + pathLen;
-        const size_t nameLen = uint8_t(bytes[at]);
+        const size_t nameLen = static_cast<uint8_t>(bytes[at]);
         if (at + 1 + nameLen + 8 + 4 + 1 > bytes.size()) break;
         e.deviceName = bytes.substr(at + 1, nameLen);
         at += 1 + nameLen;
         uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+        for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
         e.date = std::bit_cast<double>(bits);
         e.crc = ReadLe32(bytes, at + 8);
         if (bytes[at + 12] != '\r') break;
@@ -149,9 +149,9 @@ std::string TCompilerFileList::CacheBytes() const {
     std::string out;
     for (const TMediaFileInfo& e : files_) {
         if (e.path.size() > 255 || e.deviceName.size() > 255) continue;
-        out += char(e.path.size());
+        out += static_cast<char>(e.path.size());
         out += e.path;
-        out += char(e.deviceName.size());
+        out += static_cast<char>(e.deviceName.size());
         out += e.deviceName;
         AppendIntBytes(out, std::bit_cast<uint64_t>(e.date), 8, true);
         AppendIntBytes(out, e.crc, 4, true);
@@ -170,11 +170,11 @@ void TCompilerFileList::SaveCache() const {
 }
 
 void TCompilerFileList::AddAll(const std::vector<std::string>& files) {
-    filesFound_ = int(files.size());
+    filesFound_ = static_cast<int>(files.size());
     filesDone_ = 0;
     for (const std::string& f : files) {
         ++filesDone_;
-        if (OnProgress) OnProgress(int(int64_t(filesDone_) * 10000 / filesFound_));
+        if (OnProgress) OnProgress(static_cast<int>(static_cast<int64_t>(filesDone_) * 10000 / filesFound_));
         AddOrRefresh(f);
     }
 }

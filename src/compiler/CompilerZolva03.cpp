@@ -88,11 +88,11 @@ void TCompilerZolva03::Run() {
     EmptyFolder(soundsFolder);
     c_.SetStep("Копирование звуковых файлов", kStepScale, 0);
     TCompilerSoundList& sounds = *c_.Sounds();
-    const int total = int(sounds.Files().size());
+    const int total = static_cast<int>(sounds.Files().size());
     int copied = 0;
     sounds.OnFileCopied = [&] {
         ++copied;
-        c_.SetStepPosition(int(int64_t(copied) * kStepScale / total));
+        c_.SetStepPosition(static_cast<int>(static_cast<int64_t>(copied) * kStepScale / total));
     };
     for (const std::string& gone : sounds.CopyAll(smart, StoredPath(soundsFolder))) c_.AddMissingFile(gone);
     sounds.OnFileCopied = nullptr;
@@ -253,7 +253,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         for (int b = 0; b < kBoardCount; ++b) {
             const std::string& program = first.First(b);
             if (program.empty()) continue;
-            SetProgram(s, b, program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], route.BoardColor(b, true), true));
+            SetProgram(s, b, program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], route.BoardColor(b, true), true));
         }
         for (int k = 0; k < count; ++k) CompileStop(s, k, k == 0 ? std::move(first) : TTabProgs{});
         c_.Place().AtDirection(d);
@@ -268,7 +268,7 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
 }
 
 void TCompilerZolva03::SetProgram(TDirectionState& s, int b, const std::string& data) {
-    s.current[size_t(b)].emplace(data, scripts_.Add(data), uint8_t(b));
+    s.current[static_cast<size_t>(b)].emplace(data, scripts_.Add(data), static_cast<uint8_t>(b));
 }
 
 // Stop k: an event for the direction's first departure, every arrival, and every other event with sound
@@ -297,8 +297,8 @@ void TCompilerZolva03::CompileStop(TDirectionState& s, int k, TTabProgs programs
             const std::string& program = programs.At(j, b);
             if (program.empty()) continue;
             const std::string data =
-                program + BoardColorSuffix(profile.Boards[size_t(b)], s.route.BoardColor(b, true), false);
-            if (s.current[size_t(b)] && s.current[size_t(b)]->Data() == data) continue;
+                program + BoardColorSuffix(profile.Boards[static_cast<size_t>(b)], s.route.BoardColor(b, true), false);
+            if (s.current[static_cast<size_t>(b)] && s.current[static_cast<size_t>(b)]->Data() == data) continue;
             SetProgram(s, b, data);
             text = true;
         }
@@ -317,7 +317,7 @@ void TCompilerZolva03::CompileStop(TDirectionState& s, int k, TTabProgs programs
             if (program) s.pending += program->CommandLine();
         s.pending += sound;
         s.hasPending = true;
-        s.triggers.OnEvent(j, uint16_t(s.counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
+        s.triggers.OnEvent(j, static_cast<uint16_t>(s.counter), stop.ExtraZoneRecord(profile.UseAzimuth), arrival);
         ++s.counter;
     }
     s.triggers.EndOfStop(arrival);

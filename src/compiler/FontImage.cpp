@@ -11,21 +11,21 @@ namespace tablo {
 namespace {
 
 uint8_t ReverseBits(uint8_t b) {
-    b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-    b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-    return uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
 const std::array<char, 256>& ReversedBytes() {
     static const std::array<char, 256> table = [] {
         std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[size_t(b)] = char(ReverseBits(uint8_t(b)));
+        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = static_cast<char>(ReverseBits(static_cast<uint8_t>(b)));
         return t;
     }();
     return table;
 }
 
-uint32_t BytesPerGlyph(const TMyFont& f) { return uint32_t(f.Width() * f.CellHeight() / 8); }
+uint32_t BytesPerGlyph(const TMyFont& f) { return static_cast<uint32_t>(f.Width() * f.CellHeight() / 8); }
 
 bool Included(const TMyFont& f, bool skipTallFonts) { return !skipTallFonts || f.CellHeight() < 17; }
 
@@ -33,14 +33,14 @@ bool Included(const TMyFont& f, bool skipTallFonts) { return !skipTallFonts || f
 
 std::string BuildFontImage(const std::vector<const TMyFont*>& fonts, bool skipTallFonts) {
     std::string body;
-    uint32_t offset = uint32_t(7 * fonts.size());
+    uint32_t offset = static_cast<uint32_t>(7 * fonts.size());
     for (const TMyFont* f : fonts) {
         const uint32_t bpg = BytesPerGlyph(*f);
-        body += char(f->Width() & 0xFF);
-        body += char(f->CellHeight() & 0xFF);
+        body += static_cast<char>(f->Width() & 0xFF);
+        body += static_cast<char>(f->CellHeight() & 0xFF);
         AppendIntBytes(body, bpg, 2, true);
         AppendIntBytes(body, offset, 3, true);
-        if (Included(*f, skipTallFonts)) offset += bpg * uint32_t(f->Count());
+        if (Included(*f, skipTallFonts)) offset += bpg * static_cast<uint32_t>(f->Count());
     }
     body.reserve(offset);
     const auto& reversed = ReversedBytes();
@@ -56,7 +56,7 @@ std::string BuildFontImage(const std::vector<const TMyFont*>& fonts, bool skipTa
         }
     }
     std::string image;
-    AppendIntBytes(image, uint32_t(body.size()), 3, true);
+    AppendIntBytes(image, static_cast<uint32_t>(body.size()), 3, true);
     return image + body;
 }
 
@@ -69,17 +69,17 @@ std::string BuildFontImage(const TFontsLib& lib, bool skipTallFonts) {
 
 std::string BuildBrightnessImage(const TBrightnessTab& tab) {
     std::string out;
-    for (uint8_t v : tab.Light) out += char(v);
-    out += char(tab.Speed);
-    out += char(tab.FixedValue);
+    for (uint8_t v : tab.Light) out += static_cast<char>(v);
+    out += static_cast<char>(tab.Speed);
+    out += static_cast<char>(tab.FixedValue);
     uint8_t sensor = 0, clock = 0;
     for (int b = 0; b < 8; ++b) {
-        if (tab.Control[b] == 1) sensor |= uint8_t(1u << b);
-        if (tab.Control[b] == 2) clock |= uint8_t(1u << b);
+        if (tab.Control[b] == 1) sensor |= static_cast<uint8_t>(1u << b);
+        if (tab.Control[b] == 2) clock |= static_cast<uint8_t>(1u << b);
     }
-    out += char(sensor);
-    out += char(clock);
-    for (uint8_t v : tab.Clock) out += char(v);
+    out += static_cast<char>(sensor);
+    out += static_cast<char>(clock);
+    for (uint8_t v : tab.Clock) out += static_cast<char>(v);
     out.append(4, '\0');
     return out;
 }

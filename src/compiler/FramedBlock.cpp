@@ -12,7 +12,7 @@ std::string FramedBlock(std::string_view payload) {
                      " > 65535 байт)");
     std::string out;
     out.reserve(payload.size() + 4);
-    AppendU16(out, uint16_t(payload.size()));
+    AppendU16(out, static_cast<uint16_t>(payload.size()));
     out += payload;
     AppendU16(out, Crc16Umts(out));
     return out;

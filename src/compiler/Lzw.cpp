@@ -18,12 +18,12 @@ public:
         bits_ += width;
         while (bits_ >= 8) {
             bits_ -= 8;
-            out_ += char((acc_ >> bits_) & 0xFF);
+            out_ += static_cast<char>((acc_ >> bits_) & 0xFF);
         }
     }
     // Fills the last partial byte with zero bits.
     void Flush() {
-        if (bits_ > 0) out_ += char((acc_ << (8 - bits_)) & 0xFF);
+        if (bits_ > 0) out_ += static_cast<char>((acc_ << (8 - bits_)) & 0xFF);
         bits_ = 0;
     }
 
@@ -43,19 +43,19 @@ TLzwEncoder::TLzwEncoder() : pairs_(1u << 16, 0), slots_(kTableSize, 0) {}
 
 inline uint32_t TLzwEncoder::Lookup(uint32_t prefix, uint8_t byte, uint32_t& slot) const {
     if (prefix < 256) return pairs_[prefix << 8 | byte];
-    const uint64_t key = uint64_t(prefix << 8 | byte) + 1;
-    uint32_t i = Slot(uint32_t(key), kTableBits);
+    const uint64_t key = static_cast<uint64_t>(prefix << 8 | byte) + 1;
+    uint32_t i = Slot(static_cast<uint32_t>(key), kTableBits);
     for (uint64_t v; (v = slots_[i]) != 0; i = (i + 1) & (kTableSize - 1))
-        if ((v >> 16) == key) return uint32_t(v & 0xFFFF);
+        if ((v >> 16) == key) return static_cast<uint32_t>(v & 0xFFFF);
     slot = i;
     return 0;
 }
 
 inline void TLzwEncoder::Insert(uint32_t prefix, uint8_t byte, uint32_t slot, uint32_t code) {
     if (prefix < 256)
-        pairs_[prefix << 8 | byte] = uint16_t(code);
+        pairs_[prefix << 8 | byte] = static_cast<uint16_t>(code);
     else
-        slots_[slot] = (uint64_t(prefix << 8 | byte) + 1) << 16 | code;
+        slots_[slot] = (static_cast<uint64_t>(prefix << 8 | byte) + 1) << 16 | code;
 }
 
 void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
@@ -69,7 +69,7 @@ void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
     uint32_t slot = 0;
     if (last_ >= 0 && !Frozen()) {
         ++n_;
-        if (Lookup(uint32_t(last_), p[0], slot) == 0) Insert(uint32_t(last_), p[0], slot, n_);
+        if (Lookup(static_cast<uint32_t>(last_), p[0], slot) == 0) Insert(static_cast<uint32_t>(last_), p[0], slot, n_);
     }
     ++position_;
     bool frozen = Frozen();
@@ -93,7 +93,7 @@ void TLzwEncoder::EncodeFile(std::string_view data, std::string& out) {
     }
     writer.Put(s, Width(n_));
     writer.Flush();
-    last_ = int32_t(s);
+    last_ = static_cast<int32_t>(s);
 }
 
 // Neither table is filled in advance: a small archive touches only a little of either.
@@ -108,10 +108,10 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
     // A code has at most 16 bits, so it lies within three bytes from the one it starts in.
     auto read = [&](int width) {
         const size_t byte = bitPos >> 3;
-        const uint32_t window = uint32_t(p[byte]) << 16 | (byte + 1 < size ? uint32_t(p[byte + 1]) << 8 : 0) |
-                                (byte + 2 < size ? uint32_t(p[byte + 2]) : 0);
-        const uint32_t v = (window >> (24 - int(bitPos & 7) - width)) & ((1u << width) - 1);
-        bitPos += size_t(width);
+        const uint32_t window = static_cast<uint32_t>(p[byte]) << 16 | (byte + 1 < size ? static_cast<uint32_t>(p[byte + 1]) << 8 : 0) |
+                                (byte + 2 < size ? static_cast<uint32_t>(p[byte + 2]) : 0);
+        const uint32_t v = (window >> (24 - static_cast<int>(bitPos & 7) - width)) & ((1u << width) - 1);
+        bitPos += static_cast<size_t>(width);
         return v;
     };
     // The file's output goes into the history while it has room, the rest into tail.
@@ -125,7 +125,7 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
     uint64_t prevAt = lastAt_;
     if (last_ >= 0 && !Frozen()) {
         pending = ++n_;
-        entries_[pending] = {uint32_t(lastAt_), Length(uint32_t(last_)) + 1};
+        entries_[pending] = {static_cast<uint32_t>(lastAt_), Length(static_cast<uint32_t>(last_)) + 1};
         prev = last_;
     }
     while (totalBits - bitPos >= 8) {
@@ -137,7 +137,7 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
         if (length > maxOutput - produced) throw TError("распакованный файл слишком велик");
         // Every byte of the string is in the history but, for the code being completed right now, the
         // last one: that is its own first byte.
-        const char single = char(code);
+        const char single = static_cast<char>(code);
         const char* from = &single;
         size_t have = 1;
         if (code >= 256) {
@@ -165,9 +165,9 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
         // followed by the next byte a code unless its dictionary was full.
         if (totalBits - bitPos >= 8 && !Frozen()) {
             pending = ++n_;
-            entries_[pending] = {uint32_t(prevAt), length + 1};
+            entries_[pending] = {static_cast<uint32_t>(prevAt), length + 1};
         }
-        prev = int32_t(code);
+        prev = static_cast<int32_t>(code);
     }
     if (prev < 0) throw TError("поток LZW не содержит ни одного кода");
     for (size_t i = bitPos; i < totalBits; ++i)

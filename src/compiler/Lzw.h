@@ -51,7 +51,7 @@ public:
     TLzwDecoder();
     // Decodes one file's code stream. Raises TError (with fileForMessages and the entry name) when the
     // stream is damaged or would expand beyond maxOutput bytes.
-    std::string DecodeFile(std::string_view stream, size_t maxOutput = size_t(1) << 28);
+    std::string DecodeFile(std::string_view stream, size_t maxOutput = static_cast<size_t>(1) << 28);
 
 private:
     // A string of the dictionary lies in the archive's output: at offset, length bytes. Output is kept

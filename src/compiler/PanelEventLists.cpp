@@ -25,7 +25,7 @@ namespace {
 const std::string kEol = "\r\n";
 
 std::string Line(int indent, std::string_view text) {
-    std::string s(size_t(std::max(indent, 0)), '\t');
+    std::string s(static_cast<size_t>(std::max(indent, 0)), '\t');
     s += text;
     s += kEol;
     return s;
@@ -53,8 +53,8 @@ std::string SixBitText(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (size_t i = 0; i < bytes.size(); i += 3) {
         uint32_t v = 0;
-        for (size_t j = 0; j < 3; ++j) v = v << 8 | (i + j < bytes.size() ? uint8_t(bytes[i + j]) : 0u);
-        for (int shift = 18; shift >= 0; shift -= 6) out += char(0xC0 + ((v >> shift) & 0x3F));
+        for (size_t j = 0; j < 3; ++j) v = v << 8 | (i + j < bytes.size() ? static_cast<uint8_t>(bytes[i + j]) : 0u);
+        for (int shift = 18; shift >= 0; shift -= 6) out += static_cast<char>(0xC0 + ((v >> shift) & 0x3F));
     }
     return out;
 }
@@ -236,7 +236,7 @@ std::string FontsLoadedProgram(TProgramEncoder& encoder) {
     TStrNode text(kNodeText, EffectCommand(kEffectInstant), Cp("Шрифты загружены"));
     text.Code = kEffectInstant;
     text.Pause = kPauseStays;
-    std::string program(1, char(255));
+    std::string program(1, static_cast<char>(255));
     program += encoder.EncodeElement(text, true);
     // With font 0 holding every letter the program is 30 bytes; a library that lacks glyphs or
     // widths cannot make it longer (one byte per letter), so only padding with 0x00 after the
@@ -252,7 +252,7 @@ std::string FontsEventList(std::string_view fontImage, const DeviceProfile& prof
     out += Line(2, Cp("<dtxt time=5>Дождитесь сообщения об окончании загрузки шрифтов</dtxt>"));
     out += Line(2, "<delay time=2 />");
     for (int b = 0; b < kPanelBoards; ++b) {
-        if (!profile.Boards[size_t(b)].Active()) continue;
+        if (!profile.Boards[static_cast<size_t>(b)].Active()) continue;
         out += PanelBlock(b, 8, true, 2, fontImage);
         out += PanelBlock(b, 9, false, 2, FontsLoadedProgramText());
     }
@@ -273,8 +273,8 @@ void TCompiler::CompileEventLists() {
     c.StartRoutes(routes);
     for (int i = 0; i < routes; ++i) {
         c.NextRoute();
-        std::unique_ptr<TRoute> route = c.LoadRoute(paths[size_t(i)], false);
-        c.Place().InRoute(paths[size_t(i)], [&] {
+        std::unique_ptr<TRoute> route = c.LoadRoute(paths[static_cast<size_t>(i)], false);
+        c.Place().InRoute(paths[static_cast<size_t>(i)], [&] {
             c.SetStep("Компиляция маршрута", route->TotalStopCount(), 0);
             TPanelListSources sources;
             sources.programs = [this, &route](const TBusStop& stop) { return stopPrograms_(stop, *route); };
@@ -285,7 +285,7 @@ void TCompiler::CompileEventLists() {
             std::string content;
             for (int p = 0; p < kPassages; ++p) content += DirectionEventList(*route, p, sources);
             c.Place().AtDirection(-1);
-            c.Smart().WriteText(StoredPath(c.OutPath(EventListFileName(paths[size_t(i)]))), content);
+            c.Smart().WriteText(StoredPath(c.OutPath(EventListFileName(paths[static_cast<size_t>(i)]))), content);
         });
     }
     const std::string fontImage = BuildFontImage(c.Context().fonts, false);

@@ -36,7 +36,7 @@ const char* const kNoEventText = "----";
 std::string LineSafeText(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (uint8_t(c) < 0x20) c = ' ';
+        if (static_cast<uint8_t>(c) < 0x20) c = ' ';
     return out;
 }
 
@@ -54,19 +54,19 @@ std::string BoardColorSuffix(const TBoardProfile& board, uint32_t deviceColor, b
     if (!board.Color) return {};
     if (firstProgram && deviceColor == 0) return {};
     std::string s = BigEndianBytes(deviceColor, 4);
-    s += char(board.NumberSofit ? 0xFF : board.SofitWidth);
+    s += static_cast<char>(board.NumberSofit ? 0xFF : board.SofitWidth);
     return s;
 }
 
 std::string BoardTable(const std::vector<std::string>& entries) {
     const size_t n = entries.size();
-    std::string out = BigEndianBytes(uint32_t(n), 2);
+    std::string out = BigEndianBytes(static_cast<uint32_t>(n), 2);
     size_t offset = 2 + 5 * n;
     for (const std::string& e : entries) {
         if (offset > 0xFFFFFF || e.size() > 0xFFFF)
             throw TError("Таблица программ табло слишком велика для контроллера");
-        out += BigEndianBytes(uint32_t(offset), 3);
-        out += BigEndianBytes(uint32_t(e.size()), 2);
+        out += BigEndianBytes(static_cast<uint32_t>(offset), 3);
+        out += BigEndianBytes(static_cast<uint32_t>(e.size()), 2);
         offset += e.size();
     }
     for (const std::string& e : entries) out += e;
@@ -245,13 +245,13 @@ std::string TBoardProgramDirections::Write(const TRoute& route, int p, const std
 }
 
 void TBoardProgramDirections::AddProgram(TDirection& d, int b, const std::string& entry) {
-    auto& list = d.lists[size_t(b)];
-    d.current[size_t(b)] = int(list.size());
+    auto& list = d.lists[static_cast<size_t>(b)];
+    d.current[static_cast<size_t>(b)] = static_cast<int>(list.size());
     list.push_back(entry);
     if (programFiles_) {
-        d.framed[size_t(b)].push_back(FramedBlock(entry));
-        c_.Smart().WriteText(JoinPath(d.folder, d.pText + std::to_string(b) + ZeroPadded(int(list.size()) - 1, 3)),
-                             d.framed[size_t(b)].back());
+        d.framed[static_cast<size_t>(b)].push_back(FramedBlock(entry));
+        c_.Smart().WriteText(JoinPath(d.folder, d.pText + std::to_string(b) + ZeroPadded(static_cast<int>(list.size()) - 1, 3)),
+                             d.framed[static_cast<size_t>(b)].back());
     }
 }
 
@@ -259,7 +259,7 @@ void TBoardProgramDirections::StartPrograms(TDirection& d, const TTabProgs& firs
     for (int b = 0; b < kBoardCount; ++b) {
         const std::string& program = first.First(b);
         if (program.empty()) continue;
-        AddProgram(d, b, program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], d.route.BoardColor(b, true), true));
+        AddProgram(d, b, program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], d.route.BoardColor(b, true), true));
     }
 }
 
@@ -301,13 +301,13 @@ bool TBoardProgramDirections::TakePrograms(TDirection& d, const TTabProgs& progr
     for (int b = 0; b < kBoardCount; ++b) {
         const std::string& program = programs.At(j, b);
         if (program.empty()) continue;
-        if (d.lists[size_t(b)].empty())
+        if (d.lists[static_cast<size_t>(b)].empty())
             throw TError("Маршрут " + Cp1251ToUtf8(d.route.Number()) +
                          " содержит ошибки, перегенерируйте сценарии табло.\n\rRoute " +
                          Cp1251ToUtf8(d.route.Number()) + " has errors, regenerate scripts");
         const std::string entry =
-            program + BoardColorSuffix(c_.Profile().Boards[size_t(b)], d.route.BoardColor(b, true), false);
-        if (entry != d.lists[size_t(b)].back()) {
+            program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], d.route.BoardColor(b, true), false);
+        if (entry != d.lists[static_cast<size_t>(b)].back()) {
             refresh = true;
             AddProgram(d, b, entry);
         }
@@ -323,17 +323,17 @@ bool TBoardProgramDirections::TakePrograms(TDirection& d, const TTabProgs& progr
 void TBoardProgramDirections::RebuildCommandLines(TDirection& d) {
     d.commandLines.clear();
     for (int b = 0; b < kBoardCount; ++b) {
-        const int current = d.current[size_t(b)];
+        const int current = d.current[static_cast<size_t>(b)];
         if (current == -1) continue;
         if (programFiles_) {
-            if (boardChangesOnly_ && current == d.lastNamed[size_t(b)]) continue;
-            const std::string& block = d.framed[size_t(b)][size_t(current)];
+            if (boardChangesOnly_ && current == d.lastNamed[static_cast<size_t>(b)]) continue;
+            const std::string& block = d.framed[static_cast<size_t>(b)][static_cast<size_t>(current)];
             d.commandLines += "T" + d.pText + std::to_string(b) + ZeroPadded(current, 3) +
                               block.substr(block.size() - 2) + "\r";
-            d.lastNamed[size_t(b)] = current;
+            d.lastNamed[static_cast<size_t>(b)] = current;
         } else {
-            const size_t base = tables_[size_t(b)].size();  // the programs of the route's earlier directions
-            d.commandLines += "T" + std::to_string(b) + BigEndianBytes(uint32_t(base + size_t(current)), 2) + "\r";
+            const size_t base = tables_[static_cast<size_t>(b)].size();  // the programs of the route's earlier directions
+            d.commandLines += "T" + std::to_string(b) + BigEndianBytes(static_cast<uint32_t>(base + static_cast<size_t>(current)), 2) + "\r";
         }
     }
 }
@@ -346,16 +346,16 @@ std::string TBoardProgramDirections::FinishDirection(TDirection& d) {
         c_.Smart().WriteText(JoinPath(d.folder, d.pText + ".cit"), FramedBlock(d.route.SpCity + d.pText));
     if (!programFiles_)
         for (int b = 0; b < kBoardCount; ++b)
-            tables_[size_t(b)].insert(tables_[size_t(b)].end(), d.lists[size_t(b)].begin(), d.lists[size_t(b)].end());
+            tables_[static_cast<size_t>(b)].insert(tables_[static_cast<size_t>(b)].end(), d.lists[static_cast<size_t>(b)].begin(), d.lists[static_cast<size_t>(b)].end());
     return record;
 }
 
 void TBoardProgramDirections::WriteBoardTables(const std::filesystem::path& routeFolder) {
     const std::string folder = StoredPath(routeFolder);
     for (int b = 0; b < kBoardCount; ++b) {
-        if (!tables_[size_t(b)].empty())
-            c_.Smart().WriteText(JoinPath(folder, std::to_string(b) + ".tab"), BoardTable(tables_[size_t(b)]));
-        tables_[size_t(b)].clear();
+        if (!tables_[static_cast<size_t>(b)].empty())
+            c_.Smart().WriteText(JoinPath(folder, std::to_string(b) + ".tab"), BoardTable(tables_[static_cast<size_t>(b)]));
+        tables_[static_cast<size_t>(b)].clear();
     }
 }
 
@@ -434,7 +434,7 @@ void TSingleFolderDirections::Write(const TRoute& route, int p) {
     c_.Place().AtStop(route, p, 0);
     TTabProgs first = stopPrograms_(passage.Stop(0), route);  // used again for the first stop below
     for (int b = 0; b < kBoardCount; ++b)
-        current[size_t(b)] = first.First(b);
+        current[static_cast<size_t>(b)] = first.First(b);
     for (int k = 0; k < count; ++k) {
         c_.Place().AtStop(route, p, k);
         c_.StepAdvance();
@@ -442,11 +442,11 @@ void TSingleFolderDirections::Write(const TRoute& route, int p) {
         const TTabProgs programs = k == 0 ? std::move(first) : stopPrograms_(passage.Stop(k), route);
         for (int e : {0, 2}) {
             for (int b = 0; b < kBoardCount; ++b) {
-                if (!programs.At(e, b).empty()) current[size_t(b)] = programs.At(e, b);
-                if (current[size_t(b)].empty()) continue;
+                if (!programs.At(e, b).empty()) current[static_cast<size_t>(b)] = programs.At(e, b);
+                if (current[static_cast<size_t>(b)].empty()) continue;
                 c_.Smart().WriteText(JoinPath(folder, std::to_string(p) + std::to_string(b) + ZeroPadded(k, 2) +
                                                           std::to_string(e) + ".tab"),
-                                     FramedBlock(current[size_t(b)]));
+                                     FramedBlock(current[static_cast<size_t>(b)]));
             }
         }
     }

@@ -157,7 +157,7 @@ void TSmartDir::LoadManifest() {
     // Records are read while whole ones follow; the rest of a damaged manifest is left unread.
     TByteReader in(bytes, Msg(folder_ + "\\" + kManifestName));
     while (!in.AtEnd()) {
-        if (in.Remaining() < 1 + size_t(uint8_t(bytes[in.Position()])) + 8 + 4 + 4 + 1) break;
+        if (in.Remaining() < 1 + static_cast<size_t>(static_cast<uint8_t>(bytes[in.Position()])) + 8 + 4 + 4 + 1) break;
         std::string name(in.Bytes(in.U8()));
         TFileInfo info;
         info.state = std::bit_cast<double>(in.U64());
@@ -183,7 +183,7 @@ void TSmartDir::LoadManifest() {
             try {
                 uintmax_t size = 0;
                 if (const fs::path file = ExistingFile(name, &size); !file.empty())
-                    e.info = {1.0, uint32_t(size), Crc32File(file)};
+                    e.info = {1.0, static_cast<uint32_t>(size), Crc32File(file)};
             } catch (const std::exception&) {
                 // unreadable: the file is written again
             }
@@ -195,7 +195,7 @@ std::string TSmartDir::ManifestBytes() const {
     std::string out;
     for (const TEntry& e : entries_) {
         if (e.name.size() > 255) continue;
-        AppendU8(out, uint8_t(e.name.size()));
+        AppendU8(out, static_cast<uint8_t>(e.name.size()));
         out += e.name;
         AppendIntBytes(out, std::bit_cast<uint64_t>(e.info.state), 8, true);
         AppendU32(out, e.info.size);
@@ -222,7 +222,7 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
     const uint32_t crc = Crc32Mpeg2(bytes);
     TEntry& e = Find(name);
     const auto hold = [&] {
-        e.info = {1.0, uint32_t(bytes.size()), crc};
+        e.info = {1.0, static_cast<uint32_t>(bytes.size()), crc};
         e.content.assign(bytes);
         e.held = true;
     };
@@ -296,7 +296,7 @@ bool TSmartDir::CopyFile(const std::string& source, const std::string& target, u
     changed_ = true;
     ++filesWritten_;
     RegularFile(dst, &size);
-    e.info = {1.0, uint32_t(size), crc};
+    e.info = {1.0, static_cast<uint32_t>(size), crc};
     return true;
 }
 
@@ -308,7 +308,7 @@ void TSmartDir::Register(const std::string& path) {
     ForgetContent(e);
     uintmax_t size = 0;
     const fs::path native = ExistingFile(name, &size);
-    if (!native.empty()) e.info = {1.0, uint32_t(size), Crc32File(native)};
+    if (!native.empty()) e.info = {1.0, static_cast<uint32_t>(size), Crc32File(native)};
 }
 
 std::string TSmartDir::ArchiveOfFolder(bool compress) const {
@@ -323,7 +323,7 @@ TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
     const auto save = [&](const TArchiveWriter& writer) -> TFileInfo {
         const std::string bytes = writer.Finish();
         if (WriteFileIfChanged(out, bytes, TDurability::Generated)) ++filesWritten_;
-        return {1.0, uint32_t(bytes.size()), Crc32Mpeg2(bytes)};
+        return {1.0, static_cast<uint32_t>(bytes.size()), Crc32Mpeg2(bytes)};
     };
     if (!compress) {
         // Stored archives (the slide package among them) can be big: each file goes in as it is read.
@@ -356,7 +356,7 @@ TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
         existing.clear();  // none yet, or unreadable: packed anew
     }
     if (!existing.empty() && ArchiveHolds(existing, true, files))
-        return {1.0, uint32_t(existing.size()), Crc32Mpeg2(existing)};
+        return {1.0, static_cast<uint32_t>(existing.size()), Crc32Mpeg2(existing)};
     TArchiveWriter writer(true);
     for (const auto& [name, data] : files) writer.AddFile(name, data);
     return save(writer);

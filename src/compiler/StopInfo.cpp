@@ -31,14 +31,14 @@ constexpr std::array<uint8_t, 96> kUpperHalf = {
 
 constexpr std::array<uint8_t, 256> MakeDisplayTable() {
     std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 0x80; ++c) t[size_t(c)] = uint8_t(c);
+    for (int c = 0; c < 0x80; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
     t[0x5C] = 0x20;  // backslash
     t[0x7C] = 0x20;  // vertical bar
     t[0x7B] = 0x5B;  // braces as brackets
     t[0x7D] = 0x5D;
     t[0x7E] = 0xE9;  // tilde
-    for (int c = 0x80; c < 0xA0; ++c) t[size_t(c)] = 0x20;
-    for (int c = 0xA0; c < 0x100; ++c) t[size_t(c)] = kUpperHalf[size_t(c - 0xA0)];
+    for (int c = 0x80; c < 0xA0; ++c) t[static_cast<size_t>(c)] = 0x20;
+    for (int c = 0xA0; c < 0x100; ++c) t[static_cast<size_t>(c)] = kUpperHalf[static_cast<size_t>(c - 0xA0)];
     return t;
 }
 
@@ -48,7 +48,7 @@ constexpr std::array<uint8_t, 256> kDisplayTable = MakeDisplayTable();
 
 std::string ToDisplayCharset(std::string_view text) {
     std::string out(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i) out[i] = char(kDisplayTable[uint8_t(text[i])]);
+    for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(kDisplayTable[static_cast<uint8_t>(text[i])]);
     return out;
 }
 
@@ -56,7 +56,7 @@ std::string TaggedDisplayText(uint8_t tag, std::string_view text) {
     std::string out;
     out.reserve(text.size() + 3);
     out += '\0';
-    out += char(tag);
+    out += static_cast<char>(tag);
     for (char c : ToDisplayCharset(text)) out += c == '\0' ? ' ' : c;
     out += '\0';
     return out;

@@ -44,8 +44,8 @@ std::string ZolvaRouteFile(const std::vector<TZolvaDirection>& directions) {
         const uint64_t scripts = events + dir.events.size();
         if (scripts + dir.scripts.size() > 0xFFFFFFFFull) throw TError("Файл маршрута больше 4 ГБ");
         for (uint64_t offset : {block, zones, events, scripts}) AppendIntBytes(head, offset, 4, true);
-        blocks += char((d + 1) % count);
-        blocks += char(dir.endName.size());
+        blocks += static_cast<char>((d + 1) % count);
+        blocks += static_cast<char>(dir.endName.size());
         blocks += dir.endName;
         blocks += dir.zones;
         blocks += dir.events;
@@ -63,7 +63,7 @@ std::string ZolvaRouteRecord(int position, std::string_view number, std::string_
     std::string text(number);
     text += "-";
     text += name;
-    return Number3(position, "Номер маршрута") + Field(text, 27) + char(colour1) + char(colour2);
+    return Number3(position, "Номер маршрута") + Field(text, 27) + static_cast<char>(colour1) + static_cast<char>(colour2);
 }
 
 std::string ZolvaD00Line(std::string_view number, std::string_view endName) {

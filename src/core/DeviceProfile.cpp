@@ -61,11 +61,11 @@ public:
                     problems_.push_back(std::string("[Settings] ") + key + "=" + Cp1251ToUtf8(v));
                     return;
                 }
-                x = x * 16 + unsigned(d);
+                x = x * 16 + static_cast<unsigned>(d);
             }
             parts[i] = x;
         }
-        c = TColor{uint8_t(parts[0]), uint8_t(parts[1]), uint8_t(parts[2])};
+        c = TColor{static_cast<uint8_t>(parts[0]), static_cast<uint8_t>(parts[1]), static_cast<uint8_t>(parts[2])};
     }
     void Problem(std::string text) { problems_.push_back(std::move(text)); }
     const std::vector<std::string>& Problems() const { return problems_; }
@@ -124,7 +124,7 @@ void DeviceProfile::Load(const std::filesystem::path& iniPath, const std::filesy
                 if (v < 0 || v > 255)
                     r.Problem(std::string("[Settings] ") + keys[i] + "=" + std::to_string(v / 2));
                 else
-                    Boards[i].Length = uint8_t(v);
+                    Boards[i].Length = static_cast<uint8_t>(v);
             }
             Boards[3].Length = r.Byte("Settings", "Inner", Boards[3].Length);
             Boards[3].Color = r.Bool("Settings", "ClrInner", Boards[3].Color);

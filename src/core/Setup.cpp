@@ -149,7 +149,7 @@ void TSetup::ReadConfig(const TXmlNode& root, TSetupConfig& cfg) const {
                         for (int k = 0; k < kTemplateLines; ++k) {
                             if (k < int(lines.size()))
                                 dst[k] = TTemplateStr{lines[k].ReadText("string", ""),
-                                                      int(lines[k].ReadIntEM("time", 0))};
+                                                      static_cast<int>(lines[k].ReadIntEM("time", 0))};
                             else
                                 dst[k] = TTemplateStr{};
                         }
@@ -185,7 +185,7 @@ void TSetup::ReadConfig(const TXmlNode& root, TSetupConfig& cfg) const {
         if (TXmlNode v = root.Child("ImagesDir")) cfg.ImagesDir = v.ReadText("Path", "");
     }
     TXmlNode cal = root.Child("Calendar");
-    cfg.Skip = int(cal ? cal.ReadIntEM("Skip", 10) : 10);
+    cfg.Skip = static_cast<int>(cal ? cal.ReadIntEM("Skip", 10) : 10);
 }
 
 bool TSetup::ReadConfigFile(const std::filesystem::path& path, TSetupConfig& cfg) const {
@@ -316,14 +316,14 @@ void TSetup::SaveConfig(TConfigSave how) {
         for (const auto& item : SoundTemplates[i]) pl.AppendChild("Element").SetAttribute("Value", StoredItemText(*this, item));
     }
     TXmlNode tt = root.AppendChild("TabloTemplates");
-    tt.SetAttribute("MaxLangs", int(MaxLangs));
-    tt.SetAttribute("LangPause", int(LangPause));
+    tt.SetAttribute("MaxLangs", static_cast<int>(MaxLangs));
+    tt.SetAttribute("LangPause", static_cast<int>(LangPause));
     for (int i = 0; i < kBoardCount; ++i) {
         const TScriptTemplate& t = ScriptTemplates[i];
         TXmlNode tablo = tt.AppendChild("Tablo");
         tablo.SetAttribute("Index", i);
-        tablo.SetAttribute("Type", int(t.Type));
-        tablo.SetAttribute("Options", int(t.Options & 0x1F));
+        tablo.SetAttribute("Type", static_cast<int>(t.Type));
+        tablo.SetAttribute("Options", static_cast<int>(t.Options & 0x1F));
         TXmlNode strs = tablo.AppendChild("StrTemplates");
         if (!profile_.Boards[i].IsInner) continue;
         for (int e = 0; e < kTemplateEvents; ++e) {
@@ -342,14 +342,14 @@ void TSetup::SaveConfig(TConfigSave how) {
         }
     }
     TXmlNode bt = root.AppendChild("BrightnessTab");
-    bt.SetAttribute("Speed", int(BrightnessTab.Speed));
-    bt.SetAttribute("FixedValue", int(BrightnessTab.FixedValue));
+    bt.SetAttribute("Speed", static_cast<int>(BrightnessTab.Speed));
+    bt.SetAttribute("FixedValue", static_cast<int>(BrightnessTab.FixedValue));
     TXmlNode light = bt.AppendChild("Light");
-    for (int i = 0; i < 16; ++i) light.SetAttribute("L" + std::to_string(i), int(BrightnessTab.Light[i]));
+    for (int i = 0; i < 16; ++i) light.SetAttribute("L" + std::to_string(i), static_cast<int>(BrightnessTab.Light[i]));
     TXmlNode clock = bt.AppendChild("Clock");
-    for (int i = 0; i < 24; ++i) clock.SetAttribute("C" + std::to_string(i), int(BrightnessTab.Clock[i]));
+    for (int i = 0; i < 24; ++i) clock.SetAttribute("C" + std::to_string(i), static_cast<int>(BrightnessTab.Clock[i]));
     TXmlNode control = bt.AppendChild("Control");
-    for (int i = 0; i < 8; ++i) control.SetAttribute("C" + std::to_string(i), int(BrightnessTab.Control[i]));
+    for (int i = 0; i < 8; ++i) control.SetAttribute("C" + std::to_string(i), static_cast<int>(BrightnessTab.Control[i]));
     if (profile_.SoundCond) {
         TXmlNode sc = root.AppendChild("SoundCond");
         for (int i = 1; i <= 3; ++i) {

@@ -18,7 +18,7 @@ std::string BigEndianBytes(uint32_t value, int count) {
 }
 
 void PutLe32(std::string& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 std::string ZeroFilled(std::string bytes, size_t length) {
@@ -26,11 +26,11 @@ std::string ZeroFilled(std::string bytes, size_t length) {
     return bytes;
 }
 
-uint16_t ReadLe16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t ReadLe16(std::string_view b, size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8); }
 
 uint32_t ReadLe32(std::string_view b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
 void TByteReader::Fail(const std::string& what) const {
@@ -42,16 +42,16 @@ void TByteReader::Need(size_t count) const {
 }
 
 uint64_t TByteReader::Number(int count) {
-    Need(size_t(count));
+    Need(static_cast<size_t>(count));
     uint64_t value = 0;
-    for (int i = 0; i < count; ++i) value |= uint64_t(uint8_t(bytes_[at_ + size_t(i)])) << (8 * i);
-    at_ += size_t(count);
+    for (int i = 0; i < count; ++i) value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[at_ + static_cast<size_t>(i)])) << (8 * i);
+    at_ += static_cast<size_t>(count);
     return value;
 }
 
-uint8_t TByteReader::U8() { return uint8_t(Number(1)); }
-uint16_t TByteReader::U16() { return uint16_t(Number(2)); }
-uint32_t TByteReader::U32() { return uint32_t(Number(4)); }
+uint8_t TByteReader::U8() { return static_cast<uint8_t>(Number(1)); }
+uint16_t TByteReader::U16() { return static_cast<uint16_t>(Number(2)); }
+uint32_t TByteReader::U32() { return static_cast<uint32_t>(Number(4)); }
 uint64_t TByteReader::U64() { return Number(8); }
 
 std::string_view TByteReader::Bytes(size_t count) {

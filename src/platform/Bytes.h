@@ -13,7 +13,7 @@ namespace tablo {
 // first; bytes beyond the 8 of value are 0.
 void AppendIntBytes(std::string& out, uint64_t value, int count, bool leastFirst);
 // Little-endian numbers of 1, 2 and 4 bytes.
-inline void AppendU8(std::string& out, uint8_t value) { out += char(value); }
+inline void AppendU8(std::string& out, uint8_t value) { out += static_cast<char>(value); }
 inline void AppendU16(std::string& out, uint16_t value) { AppendIntBytes(out, value, 2, true); }
 inline void AppendU32(std::string& out, uint32_t value) { AppendIntBytes(out, value, 4, true); }
 // The low count bytes of value, most significant first (bytes beyond the 4 of value are 0).

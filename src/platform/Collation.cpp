@@ -31,7 +31,7 @@ class TUtf16 {
 public:
     explicit TUtf16(std::string_view text) {
         char16_t* out = text.size() <= kShort ? small_ : (large_ = std::make_unique<char16_t[]>(text.size())).get();
-        for (size_t i = 0; i < text.size(); ++i) out[i] = char16_t(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+        for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
         data_ = out;
         size_ = static_cast<int32_t>(text.size());
     }
@@ -62,16 +62,16 @@ namespace {
 std::string MakeCollationKey(std::string_view text) {
     const TUtf16 u(text);
     const icu::Collator& collator = RootCollator();
-    std::string key(size_t(u.Size()) * 4 + 16, '\0');
+    std::string key(static_cast<size_t>(u.Size()) * 4 + 16, '\0');
     for (;;) {
         const int32_t n = collator.getSortKey(u.Data(), u.Size(), reinterpret_cast<uint8_t*>(key.data()),
                                               static_cast<int32_t>(key.size()));
         if (n <= 0) return std::string(text) + '\0';  // no key: the bytes themselves, terminated
-        if (size_t(n) <= key.size()) {
-            key.resize(size_t(n));
+        if (static_cast<size_t>(n) <= key.size()) {
+            key.resize(static_cast<size_t>(n));
             return key;
         }
-        key.resize(size_t(n));
+        key.resize(static_cast<size_t>(n));
     }
 }
 

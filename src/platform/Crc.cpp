@@ -49,7 +49,7 @@ constexpr std::array<std::array<uint16_t, 256>, 8> MakeSlices16() {
 constexpr auto kSlices16 = MakeSlices16();
 
 uint32_t Word(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ public:
             ::close(fd_);
             throw TError("Не удалось прочитать файл " + PathForMessage(path) + ": " + problem);
         }
-        size_ = st.st_size > 0 ? size_t(st.st_size) : 0;
+        size_ = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     }
     ~TReadFile() { ::close(fd_); }
     TReadFile(const TReadFile&) = delete;
@@ -53,7 +53,7 @@ public:
     size_t Read(char* buffer, size_t size) {
         for (;;) {
             const ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return size_t(n);
+            if (n >= 0) return static_cast<size_t>(n);
             if (errno != EINTR) throw TError("Ошибка чтения файла " + PathForMessage(path_));
         }
     }
@@ -105,12 +105,12 @@ bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
         for (;;) {
             const ssize_t n = ::read(fd, block, sizeof block);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || size_t(n) > bytes.size() - at || bytes.compare(at, size_t(n), block, size_t(n)) != 0) {
+            if (n < 0 || static_cast<size_t>(n) > bytes.size() - at || bytes.compare(at, static_cast<size_t>(n), block, static_cast<size_t>(n)) != 0) {
                 same = false;
                 break;
             }
             if (n == 0) break;
-            at += size_t(n);
+            at += static_cast<size_t>(n);
         }
         same = same && at == bytes.size();
     }
@@ -138,8 +138,8 @@ constexpr size_t kTemporaryRandom = 8;
 constexpr std::string_view kTemporaryLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 std::string TemporaryName() {
-    thread_local std::mt19937_64 random{(uint64_t(std::random_device{}()) << 32) ^ std::random_device{}() ^
-                                        uint64_t(::getpid())};
+    thread_local std::mt19937_64 random{(static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}() ^
+                                        static_cast<uint64_t>(::getpid())};
     std::string name(kTemporaryPrefix);
     for (size_t i = 0; i < kTemporaryRandom; ++i) name += kTemporaryLetters[random() % kTemporaryLetters.size()];
     name += kTemporarySuffix;
@@ -172,7 +172,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& failure, const 
             if (errno == EINTR) continue;
             ThrowWriteError(failure, target, errno);
         }
-        done += size_t(n);
+        done += static_cast<size_t>(n);
     }
 }
 

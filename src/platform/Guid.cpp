@@ -9,14 +9,14 @@ namespace tablo {
 
 TGuid TGuid::New() {
     thread_local std::mt19937_64 rng{std::random_device{}() ^
-                                     (uint64_t(std::random_device{}()) << 32)};
+                                     (static_cast<uint64_t>(std::random_device{}()) << 32)};
     const uint64_t a = rng(), b = rng();
     TGuid g;
-    g.Data1 = uint32_t(a >> 32);
-    g.Data2 = uint16_t(a >> 16);
-    g.Data3 = uint16_t((a & 0x0FFF) | 0x4000);
-    for (int i = 0; i < 8; ++i) g.Data4[i] = uint8_t(b >> (8 * (7 - i)));
-    g.Data4[0] = uint8_t((g.Data4[0] & 0x3F) | 0x80);
+    g.Data1 = static_cast<uint32_t>(a >> 32);
+    g.Data2 = static_cast<uint16_t>(a >> 16);
+    g.Data3 = static_cast<uint16_t>((a & 0x0FFF) | 0x4000);
+    for (int i = 0; i < 8; ++i) g.Data4[i] = static_cast<uint8_t>(b >> (8 * (7 - i)));
+    g.Data4[0] = static_cast<uint8_t>((g.Data4[0] & 0x3F) | 0x80);
     return g;
 }
 
@@ -33,21 +33,21 @@ std::optional<TGuid> TGuid::Parse(std::string_view t) {
         }
         const int h = HexDigit(t[i]), l = HexDigit(t[i + 1]);
         if (h < 0 || l < 0) return std::nullopt;
-        bytes[n++] = uint8_t(h * 16 + l);
+        bytes[n++] = static_cast<uint8_t>(h * 16 + l);
         i += 2;
     }
     TGuid g;
-    g.Data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    g.Data2 = uint16_t(bytes[4] << 8 | bytes[5]);
-    g.Data3 = uint16_t(bytes[6] << 8 | bytes[7]);
+    g.Data1 = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 | static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    g.Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
+    g.Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
     for (int i = 0; i < 8; ++i) g.Data4[i] = bytes[8 + i];
     return g;
 }
 
 std::string TGuid::ToString() const {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(Data1),
-                  unsigned(Data2), unsigned(Data3), Data4[0], Data4[1], Data4[2], Data4[3], Data4[4],
+    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(Data1),
+                  static_cast<unsigned>(Data2), static_cast<unsigned>(Data3), Data4[0], Data4[1], Data4[2], Data4[3], Data4[4],
                   Data4[5], Data4[6], Data4[7]);
     return buf;
 }
@@ -56,11 +56,11 @@ bool TGuid::IsNull() const { return *this == TGuid{}; }
 
 std::array<uint8_t, 16> TGuid::Bytes() const {
     std::array<uint8_t, 16> b{};
-    for (int i = 0; i < 4; ++i) b[i] = uint8_t(Data1 >> (8 * i));
-    b[4] = uint8_t(Data2);
-    b[5] = uint8_t(Data2 >> 8);
-    b[6] = uint8_t(Data3);
-    b[7] = uint8_t(Data3 >> 8);
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(Data1 >> (8 * i));
+    b[4] = static_cast<uint8_t>(Data2);
+    b[5] = static_cast<uint8_t>(Data2 >> 8);
+    b[6] = static_cast<uint8_t>(Data3);
+    b[7] = static_cast<uint8_t>(Data3 >> 8);
     for (int i = 0; i < 8; ++i) b[8 + i] = Data4[i];
     return b;
 }

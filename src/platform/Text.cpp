@@ -50,12 +50,12 @@ const CaseTables& Tables() {
 }  // namespace
 
 char32_t Cp1251ToUnicode(unsigned char byte) {
-    return byte < 0x80 ? char32_t(byte) : char32_t(kHigh[byte - 0x80]);
+    return byte < 0x80 ? static_cast<char32_t>(byte) : static_cast<char32_t>(kHigh[byte - 0x80]);
 }
 
 int UnicodeToCp1251(char32_t cp) {
-    if (cp < 0x80) return int(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return int(cp - 0x0410 + 0xC0);
+    if (cp < 0x80) return static_cast<int>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(cp - 0x0410 + 0xC0);
     for (int i = 0; i < 64; ++i)
         if (kHigh[i] == cp) return 0x80 + i;
     return -1;
@@ -105,19 +105,19 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos) {
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        out += static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 
@@ -130,7 +130,7 @@ struct Utf8OfHigh {
         for (int i = 0; i < 128; ++i) {
             std::string u;
             AppendUtf8(u, kHigh[i]);
-            form[i][0] = char(u.size());
+            form[i][0] = static_cast<char>(u.size());
             for (size_t k = 0; k < u.size(); ++k) form[i][k + 1] = u[k];
         }
     }
@@ -156,8 +156,8 @@ inline size_t CopyAscii8(const char* from, const char* end, char*& to) {
     std::memcpy(to, &w, 8);
     const uint64_t high = w & 0x8080808080808080ull;
     const size_t n = high == 0 ? 8
-                     : std::endian::native == std::endian::little ? size_t(std::countr_zero(high)) / 8
-                                                                  : size_t(std::countl_zero(high)) / 8;
+                     : std::endian::native == std::endian::little ? static_cast<size_t>(std::countr_zero(high)) / 8
+                                                                  : static_cast<size_t>(std::countl_zero(high)) / 8;
     to += n;
     return n;
 }
@@ -175,16 +175,16 @@ std::string Cp1251ToUtf8(std::string_view text) {
         if (s == end) break;
         const auto b = static_cast<unsigned char>(*s++);
         if (b < 0x80) {
-            *p++ = char(b);
+            *p++ = static_cast<char>(b);
         } else if (b >= 0xC0) {  // А..я
-            *p++ = char(b < 0xF0 ? 0xD0 : 0xD1);
-            *p++ = char(b < 0xF0 ? b - 0x30 : b - 0x70);
+            *p++ = static_cast<char>(b < 0xF0 ? 0xD0 : 0xD1);
+            *p++ = static_cast<char>(b < 0xF0 ? b - 0x30 : b - 0x70);
         } else {
             const auto& f = high.form[b - 0x80];
             for (int k = 1; k <= f[0]; ++k) *p++ = f[k];
         }
     }
-    out.resize(size_t(p - out.data()));
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 
@@ -198,7 +198,7 @@ std::string Utf8ToCp1251(std::string_view text) {
         if (pos == text.size()) break;
         const auto b0 = static_cast<unsigned char>(text[pos]);
         if (b0 < 0x80) {
-            *p++ = char(b0);
+            *p++ = static_cast<char>(b0);
             ++pos;
             continue;
         }
@@ -208,9 +208,9 @@ std::string Utf8ToCp1251(std::string_view text) {
             const auto c0 = static_cast<unsigned char>(text[pos]);
             const auto c1 = static_cast<unsigned char>(text[pos + 1]);
             if (c0 == 0xD0 && c1 >= 0x90 && c1 <= 0xBF)
-                *p++ = char(c1 + 0x30);
+                *p++ = static_cast<char>(c1 + 0x30);
             else if (c0 == 0xD1 && c1 >= 0x80 && c1 <= 0x8F)
-                *p++ = char(c1 + 0x70);
+                *p++ = static_cast<char>(c1 + 0x70);
             else
                 break;
             pos += 2;
@@ -218,16 +218,16 @@ std::string Utf8ToCp1251(std::string_view text) {
         }
         if (letters) continue;
         const int b = UnicodeToCp1251(DecodeUtf8(text, pos));
-        *p++ = b < 0 ? '?' : char(b);
+        *p++ = b < 0 ? '?' : static_cast<char>(b);
     }
-    out.resize(size_t(p - out.data()));
+    out.resize(static_cast<size_t>(p - out.data()));
     return out;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (unsigned char c : text) out += char16_t(Cp1251ToUnicode(c));
+    for (unsigned char c : text) out += static_cast<char16_t>(Cp1251ToUnicode(c));
     return out;
 }
 
@@ -236,8 +236,8 @@ std::string Cp1251ToUtf16LE(std::string_view text) {
     out.reserve(text.size() * 2);
     for (unsigned char c : text) {
         const char32_t u = Cp1251ToUnicode(c);
-        out += char(u & 0xFF);
-        out += char(u >> 8);
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
     }
     return out;
 }
@@ -247,7 +247,7 @@ std::string Utf16ToCp1251(std::u16string_view text) {
     out.reserve(text.size());
     for (char16_t u : text) {
         const int b = UnicodeToCp1251(u);
-        out += b < 0 ? '?' : char(b);
+        out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;
 }
@@ -257,13 +257,13 @@ unsigned char LowerChar(unsigned char c) { return Tables().lower[c]; }
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
-    for (auto& c : out) c = char(UpperChar(static_cast<unsigned char>(c)));
+    for (auto& c : out) c = static_cast<char>(UpperChar(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string LowerCase(std::string_view text) {
     std::string out(text);
-    for (auto& c : out) c = char(LowerChar(static_cast<unsigned char>(c)));
+    for (auto& c : out) c = static_cast<char>(LowerChar(static_cast<unsigned char>(c)));
     return out;
 }
 

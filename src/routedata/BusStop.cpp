@@ -101,7 +101,7 @@ std::string TBusStop::Name() const { return description_ ? description_->GetName
 
 void TBusStop::ChoosePoint(int index) {
     const TBusStopCoord* p = description_ ? description_->Coords.Find(index) : nullptr;
-    point_ = p && !p->value.empty() ? uint8_t(index) : kNoPoint;
+    point_ = p && !p->value.empty() ? static_cast<uint8_t>(index) : kNoPoint;
 }
 
 const TBusStopCoord* TBusStop::ChosenPoint() const {
@@ -116,7 +116,7 @@ bool TBusStop::ChoosePointByCoords(double lon, double lat, int size, int extraSi
     for (int i = 0; i < kCoordCount; ++i) {
         const TBusStopCoord& p = coords.At(i);
         if (Near(p.longitude, lon) && Near(p.latitude, lat)) {
-            point_ = uint8_t(i);
+            point_ = static_cast<uint8_t>(i);
             return true;
         }
     }
@@ -130,7 +130,7 @@ bool TBusStop::ChoosePointByCoords(double lon, double lat, int size, int extraSi
         p.size = size;
         p.extraSize = extraSize;
         p.azimuth = azimuth;
-        point_ = uint8_t(i);
+        point_ = static_cast<uint8_t>(i);
         return true;
     }
     return false;
@@ -186,7 +186,7 @@ size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
     if (version < 0 || version > 2) throw TError("TBusStop - версия маршрута не поддерживается");
     if (version == 0) {
         const long long id = el.ReadInt("ID", kNoStopId);
-        const int idx = db && id >= 0 && id < kNoStopId ? db->FindByKey(uint16_t(id)) : -1;
+        const int idx = db && id >= 0 && id < kNoStopId ? db->FindByKey(static_cast<uint16_t>(id)) : -1;
         if (idx >= 0) {
             description_ = db->Get(idx);
         } else {
@@ -196,7 +196,7 @@ size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
         size_t cut = 0;
         Script = LimitScriptDepth(el.ReadText("Script"), cut);
         const long long point = el.ReadInt("BusStopPoint", kNoPoint);
-        ChoosePoint(point >= 0 && point < kCoordCount ? int(point) : kNoPoint);
+        ChoosePoint(point >= 0 && point < kCoordCount ? static_cast<int>(point) : kNoPoint);
         if (const TXmlNode events = el.Child("Events")) {
             for (const TXmlNode& ev : events.Children()) {
                 const long long old = ev.ReadInt("i", 0);
@@ -231,12 +231,12 @@ size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
         description_ = std::make_shared<TBusStopDescription>(guid);
         description_->SetName(0, name);
     }
-    ChoosePointByCoords(lon, lat, int(size), int(extraSize), int(azimuth));
+    ChoosePointByCoords(lon, lat, static_cast<int>(size), static_cast<int>(extraSize), static_cast<int>(azimuth));
 
     if (const TXmlNode events = el.Child("Events")) {
         for (const TXmlNode& ev : events.Children()) {
             const long long n = ev.ReadInt("number", 0);
-            if (n >= 0 && n < kStopEvents) Events.PlayList(int(n))->ReadXml(ev, 1);
+            if (n >= 0 && n < kStopEvents) Events.PlayList(static_cast<int>(n))->ReadXml(ev, 1);
         }
     }
     size_t cut = 0;

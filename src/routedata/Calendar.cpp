@@ -36,7 +36,7 @@ int TCalendar::DaysWithFiles() const {
 
 TPlayList* TCalendar::PlayList(int month, int day) {
     if (month < 1 || month > 12 || day < 1 || day > 31) return nullptr;
-    return &days_[size_t(month - 1)][size_t(day - 1)];
+    return &days_[static_cast<size_t>(month - 1)][static_cast<size_t>(day - 1)];
 }
 
 const TPlayList* TCalendar::PlayList(int month, int day) const {
@@ -63,7 +63,7 @@ bool TCalendar::Next() {
             ++month_;
             continue;
         }
-        if (!days_[size_t(month_ - 1)][size_t(day_ - 1)].Empty()) return true;
+        if (!days_[static_cast<size_t>(month_ - 1)][static_cast<size_t>(day_ - 1)].Empty()) return true;
     }
     return false;
 }
@@ -97,7 +97,7 @@ void TCalendar::Load(const std::filesystem::path& path, const TSetup& setup) {
     try {
         const long long ev = root.ReadIntEM("Event", 2);
         if (ev < 0 || ev > 2) throw TXmlFormatError("атрибут Event: ожидается число от 0 до 2");
-        loaded.Event = int(ev);
+        loaded.Event = static_cast<int>(ev);
     } catch (const TError& e) {
         throw TError(PathForMessage(path) + ": " + e.what());
     }

@@ -3,11 +3,11 @@
 namespace tablo {
 
 TPlayList* TEventsList::PlayList(int event) {
-    return event >= 0 && event < kStopEvents ? &lists_[size_t(event)] : nullptr;
+    return event >= 0 && event < kStopEvents ? &lists_[static_cast<size_t>(event)] : nullptr;
 }
 
 const TPlayList* TEventsList::PlayList(int event) const {
-    return event >= 0 && event < kStopEvents ? &lists_[size_t(event)] : nullptr;
+    return event >= 0 && event < kStopEvents ? &lists_[static_cast<size_t>(event)] : nullptr;
 }
 
 void TEventsList::Clear() {

@@ -26,7 +26,7 @@ void WriteNames(TXmlNode node, const TLangStrings& names) {
 
 TBusStop& TPassage::Stop(int index) const {
     if (!ValidIndex(index)) BadIndex();
-    return *stops_[size_t(index)];
+    return *stops_[static_cast<size_t>(index)];
 }
 
 void TPassage::Insert(int position, std::unique_ptr<TBusStop> stop) {
@@ -39,7 +39,7 @@ void TPassage::Insert(int position, std::unique_ptr<TBusStop> stop) {
 
 void TPassage::Replace(int position, std::unique_ptr<TBusStop> stop) {
     if (!ValidIndex(position)) return;
-    stops_[size_t(position)] = std::move(stop);
+    stops_[static_cast<size_t>(position)] = std::move(stop);
 }
 
 void TPassage::Delete(int position) {
@@ -52,7 +52,7 @@ void TPassage::Reverse() { std::reverse(stops_.begin(), stops_.end()); }
 int TPassage::Move(int from, int to) {
     if (!ValidIndex(from)) BadIndex();
     to = std::clamp(to, 0, Count() - 1);
-    auto stop = std::move(stops_[size_t(from)]);
+    auto stop = std::move(stops_[static_cast<size_t>(from)]);
     stops_.erase(stops_.begin() + from);
     stops_.insert(stops_.begin() + to, std::move(stop));
     return to;

@@ -19,7 +19,7 @@ public:
     TLangStrings Last;
     TPlayList ExtSounds;
 
-    int Count() const { return int(stops_.size()); }
+    int Count() const { return static_cast<int>(stops_.size()); }
     // Raises "TPassage: Неверный индекс" outside the list.
     TBusStop& Stop(int index) const;
     bool ValidIndex(int index) const { return index >= 0 && index < Count(); }

@@ -42,7 +42,7 @@ TPlaylistItem::TPlaylistItem(std::string_view text) {
         }
         // A numbered or variable item needs a digit for its number.
         if (!IsDigit(text[2])) return;
-        kind_ = uint8_t(k - '0');
+        kind_ = static_cast<uint8_t>(k - '0');
         number_ = text[2] - '0';
     } else if (text[0] == ':') {
         if (text[1] == 'C')
@@ -99,12 +99,12 @@ std::string ExpandAgainst(const std::string& path, const std::string& baseDir) {
 
 int TPlayList::Add(std::string_view itemText) {
     items_.emplace_back(itemText);
-    return int(items_.size()) - 1;
+    return static_cast<int>(items_.size()) - 1;
 }
 
 const TPlaylistItem& TPlayList::Item(int index) const {
     if (index < 0 || index >= Count()) throw TError("TPlayList - неверный индекс " + std::to_string(index));
-    return items_[size_t(index)];
+    return items_[static_cast<size_t>(index)];
 }
 
 TPlaylistItem& TPlayList::Item(int index) {

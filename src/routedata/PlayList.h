@@ -61,7 +61,7 @@ public:
     int Add(std::string_view itemText);
     void Add(const TPlaylistItem& item) { items_.push_back(item); }
     void Clear() { items_.clear(); }
-    int Count() const { return int(items_.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
     // Raises TError for an index outside the list.
     const TPlaylistItem& Item(int index) const;

@@ -85,9 +85,9 @@ int TProjectGroup::AddItem(std::unique_ptr<TProjectItem> item) {
         if (it->Path() == item->Path()) return -1;
     size_t pos = 0;
     while (pos < items_.size() && !Greater(*items_[pos], *item)) ++pos;
-    items_.insert(items_.begin() + std::ptrdiff_t(pos), std::move(item));
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
     Changed();
-    return int(pos);
+    return static_cast<int>(pos);
 }
 
 void TProjectGroup::RemoveItem(int index) {
@@ -98,7 +98,7 @@ void TProjectGroup::RemoveItem(int index) {
 
 TProjectItem& TProjectGroup::Item(int index) const {
     if (index < 0 || index >= Count()) BadIndex();
-    return *items_[size_t(index)];
+    return *items_[static_cast<size_t>(index)];
 }
 
 TProjectGroup& TProject::AddGroup(const std::string& name) {
@@ -120,7 +120,7 @@ void TProject::Clear() {
 
 TProjectGroup& TProject::Group(int index) const {
     if (index < 0 || index >= GroupCount()) BadIndex();
-    return *groups_[size_t(index)];
+    return *groups_[static_cast<size_t>(index)];
 }
 
 void TProject::SetMessages(std::vector<std::string> messages) {

@@ -54,7 +54,7 @@ public:
     void RemoveItem(int index);
     // Raises "Неверный индекс" outside the list.
     TProjectItem& Item(int index) const;
-    int Count() const { return int(items_.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
 
 private:
     friend class TProject;
@@ -76,7 +76,7 @@ public:
     void RemoveGroup(int index);
     // Removes all groups (messages stay); not modified afterwards.
     void Clear();
-    int GroupCount() const { return int(groups_.size()); }
+    int GroupCount() const { return static_cast<int>(groups_.size()); }
     // Raises "Неверный индекс" outside the list.
     TProjectGroup& Group(int index) const;
 

@@ -19,7 +19,7 @@ uint16_t PermuteHalf(uint16_t w) {
     static constexpr int kFrom[16] = {4, 2, 0, 12, 10, 8, -1, -1, 5, 3, 1, 13, 11, 9, -1, -1};
     uint16_t r = 0;
     for (int bit = 0; bit < 16; ++bit)
-        if (kFrom[bit] >= 0 && (w >> kFrom[bit]) & 1) r |= uint16_t(1u << bit);
+        if (kFrom[bit] >= 0 && (w >> kFrom[bit]) & 1) r |= static_cast<uint16_t>(1u << bit);
     return r;
 }
 
@@ -28,16 +28,16 @@ std::string Cut(const std::string& text, size_t length) { return text.size() > l
 }  // namespace
 
 uint32_t PackBoardColor(uint8_t numberColor, uint8_t numberBack, uint8_t textColor, uint8_t textBack) {
-    return uint32_t(numberColor & 0x3F) << 24 | uint32_t(numberBack & 0x3F) << 16 | uint32_t(textColor & 0x3F) << 8 |
-           uint32_t(textBack & 0x3F);
+    return static_cast<uint32_t>(numberColor & 0x3F) << 24 | static_cast<uint32_t>(numberBack & 0x3F) << 16 | static_cast<uint32_t>(textColor & 0x3F) << 8 |
+           static_cast<uint32_t>(textBack & 0x3F);
 }
 
 std::array<uint8_t, 4> UnpackBoardColor(uint32_t value) {
-    return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
 uint32_t BoardColorDeviceForm(uint32_t value) {
-    return uint32_t(PermuteHalf(uint16_t(value))) << 16 | PermuteHalf(uint16_t(value >> 16));
+    return static_cast<uint32_t>(PermuteHalf(static_cast<uint16_t>(value))) << 16 | PermuteHalf(static_cast<uint16_t>(value >> 16));
 }
 
 std::array<uint8_t, 3> ColorCodeRgb(uint8_t code) {
@@ -45,7 +45,7 @@ std::array<uint8_t, 3> ColorCodeRgb(uint8_t code) {
     for (int ch = 0; ch < 3; ++ch) {
         const int bits = (code >> (2 * ch)) & 3;
         // 0.3 for the low bit, 0.7 for the high bit, of 255.
-        rgb[size_t(ch)] = uint8_t(((bits & 1) * 300 + (bits >> 1) * 700) * 255 / 1000);
+        rgb[static_cast<size_t>(ch)] = static_cast<uint8_t>(((bits & 1) * 300 + (bits >> 1) * 700) * 255 / 1000);
     }
     return rgb;
 }
@@ -59,8 +59,8 @@ TRoute::~TRoute() = default;
 
 TPassage& TRoute::Passage(int p) {
     if (p < 0 || p >= kPassages) throw TError("TRoute - Указан неверный номер маршрута");
-    if (!passages_[size_t(p)]) throw TError("Отсутствует маршрут");
-    return *passages_[size_t(p)];
+    if (!passages_[static_cast<size_t>(p)]) throw TError("Отсутствует маршрут");
+    return *passages_[static_cast<size_t>(p)];
 }
 
 const TPassage& TRoute::Passage(int p) const { return const_cast<TRoute*>(this)->Passage(p); }
@@ -101,13 +101,13 @@ void TRoute::SetColor1(uint8_t c) {
 }
 
 uint32_t TRoute::BoardColor(int slot, bool deviceForm) const {
-    const uint32_t v = slot >= 0 && slot < kBoardCount ? boardColors_[size_t(slot)] : kDefaultBoardColor;
+    const uint32_t v = slot >= 0 && slot < kBoardCount ? boardColors_[static_cast<size_t>(slot)] : kDefaultBoardColor;
     return deviceForm ? BoardColorDeviceForm(v) : v;
 }
 
 void TRoute::SetBoardColor(int slot, uint32_t value) {
     if (slot < 0 || slot >= kBoardCount) return;
-    boardColors_[size_t(slot)] = value;
+    boardColors_[static_cast<size_t>(slot)] = value;
     modified_ = true;
 }
 
@@ -181,8 +181,8 @@ void TRoute::SetScript(int p, int position, const std::string& script) {
 
 void TRoute::SetMessage(int p, int position, int index, const std::string& text) {
     TBusStop& stop = Stop(p, position);
-    if (index < 0 || index >= kStopMessages || stop.Messages[size_t(index)] == text) return;
-    stop.Messages[size_t(index)] = text;
+    if (index < 0 || index >= kStopMessages || stop.Messages[static_cast<size_t>(index)] == text) return;
+    stop.Messages[static_cast<size_t>(index)] = text;
     modified_ = true;
 }
 
@@ -224,8 +224,8 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
             p0.First.Set(n, root.ReadText("BSFL" + std::to_string(2 * n)));
             p0.Last.Set(n, root.ReadText("BSFL" + std::to_string(2 * n + 1)));
         }
-        color0_ = uint8_t(root.ReadInt("Color0", 0));
-        color1_ = uint8_t(root.ReadInt("Color1", 0));
+        color0_ = static_cast<uint8_t>(root.ReadInt("Color0", 0));
+        color1_ = static_cast<uint8_t>(root.ReadInt("Color1", 0));
         if (const TXmlNode stops = root.Child("BusStops")) {
             for (const TXmlNode& s : stops.Children()) {
                 const long long i = s.ReadInt("i", 0);
@@ -236,23 +236,23 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
                 auto stop = std::make_unique<TBusStop>();
                 cut += stop->ReadXml(s, 0, db);
                 const long long pos = j - 1;
-                Passage(int(i - 1)).Insert(pos > 1000000 ? 1000000 : int(pos), std::move(stop));
+                Passage(static_cast<int>(i - 1)).Insert(pos > 1000000 ? 1000000 : static_cast<int>(pos), std::move(stop));
             }
         }
         return cut;
     }
     SetName(root.ReadText("name"));
     SetNumber(root.ReadText("number"));
-    color0_ = uint8_t(root.ReadInt("Color0", 0));
-    color1_ = uint8_t(root.ReadInt("Color1", 0));
+    color0_ = static_cast<uint8_t>(root.ReadInt("Color0", 0));
+    color1_ = static_cast<uint8_t>(root.ReadInt("Color1", 0));
     if (version == 2) {
-        Delay = int(root.ReadIntEM("Delay", 10));
+        Delay = static_cast<int>(root.ReadIntEM("Delay", 10));
         SpCity = root.ReadText("SpCity");
     }
     if (const TXmlNode passages = root.Child("Passages")) {
         const auto children = passages.Children();
         for (size_t i = 0; i < children.size() && i < kPassages; ++i)
-            cut += Passage(int(i)).ReadXml(children[i], version, db);
+            cut += Passage(static_cast<int>(i)).ReadXml(children[i], version, db);
     }
     if (version != 2) return cut;
     if (const TXmlNode messages = root.Child("Messages")) {
@@ -267,7 +267,7 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
         for (const TXmlNode& item : colors.Children()) {
             const long long slot = item.ReadInt("Tablo", 0);
             const long long value = item.ReadInt("Colors", 0);
-            if (slot >= 0 && slot < kBoardCount) boardColors_[size_t(slot)] = uint32_t(value);
+            if (slot >= 0 && slot < kBoardCount) boardColors_[static_cast<size_t>(slot)] = static_cast<uint32_t>(value);
         }
     }
     return cut;
@@ -296,7 +296,7 @@ TRouteLoad RouteRoot(const TXmlDocument& doc, const std::string& file, TReporter
         reporter.Error("Версия файла не поддерживается в данной программе! \r\nОбновите версию программы.\r\n" + file);
         return TRouteLoad::BadVersion;
     }
-    version = int(v);
+    version = static_cast<int>(v);
     return TRouteLoad::Ok;
 }
 
@@ -381,8 +381,8 @@ std::string TRoute::ToXml() const {
     root.SetAttribute("number", number_);
     root.SetAttribute("name", name_);
     root.SetAttribute("version", 2);
-    root.SetAttribute("Color0", int(color0_));
-    root.SetAttribute("Color1", int(color1_));
+    root.SetAttribute("Color0", static_cast<int>(color0_));
+    root.SetAttribute("Color1", static_cast<int>(color1_));
     root.SetAttribute("Delay", Delay);
     root.SetAttribute("SpCity", SpCity);
     TXmlNode passages = root.AppendChild("Passages");
@@ -393,10 +393,10 @@ std::string TRoute::ToXml() const {
     for (const auto& text : Video.Texts()) video.AppendChild("Item").SetAttribute("Value", text);
     TXmlNode colors = root.AppendChild("Colors");
     for (int slot = 0; slot < kBoardCount; ++slot) {
-        if (boardColors_[size_t(slot)] == 0) continue;
+        if (boardColors_[static_cast<size_t>(slot)] == 0) continue;
         TXmlNode item = colors.AppendChild("Item");
         item.SetAttribute("Tablo", slot);
-        item.SetAttribute("Colors", static_cast<long long>(boardColors_[size_t(slot)]));
+        item.SetAttribute("Colors", static_cast<long long>(boardColors_[static_cast<size_t>(slot)]));
     }
     return doc.ToUtf8("\t");
 }

@@ -12,16 +12,16 @@ static_assert(kSoundTemplates == kTemplateEvents);
 
 TSoundTemplatesForEvents::TSoundTemplatesForEvents(const TSetupConfig& setup) {
     for (int i = 0; i < kSoundTemplates; ++i)
-        for (const std::string& text : setup.SoundTemplates[size_t(i)]) lists_[size_t(i)].Add(text);
+        for (const std::string& text : setup.SoundTemplates[static_cast<size_t>(i)]) lists_[static_cast<size_t>(i)].Add(text);
 }
 
 void TSoundTemplatesForEvents::StoreTo(TSetupConfig& setup) const {
-    for (int i = 0; i < kSoundTemplates; ++i) setup.SoundTemplates[size_t(i)] = lists_[size_t(i)].StoredTexts();
+    for (int i = 0; i < kSoundTemplates; ++i) setup.SoundTemplates[static_cast<size_t>(i)] = lists_[static_cast<size_t>(i)].StoredTexts();
 }
 
 TPlayList& TSoundTemplatesForEvents::PlayList(int index) {
     if (index < 0 || index >= kSoundTemplates) throw TError("TSoundTemplatesForEvents - Некорректный индекс");
-    return lists_[size_t(index)];
+    return lists_[static_cast<size_t>(index)];
 }
 
 const TPlayList& TSoundTemplatesForEvents::PlayList(int index) const {
@@ -34,7 +34,7 @@ void TSoundTemplatesForEvents::Generate(TBusStop& stop, const TBusStop* next, st
     const TBusStopDescription* e = next ? next->DescriptionPtr().get() : nullptr;
     for (int i = 0; i < kStopEvents; ++i) {
         const int t = !next && i == 2 ? 3 : i;
-        stop.Events.PlayList(i)->Assign(lists_[size_t(t)].Resolve(d, e, missing, baseDir));
+        stop.Events.PlayList(i)->Assign(lists_[static_cast<size_t>(t)].Resolve(d, e, missing, baseDir));
     }
 }
 

@@ -15,10 +15,10 @@ std::optional<uint16_t> Number16(std::string_view text) {
     unsigned v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + unsigned(c - '0');
+        v = v * 10 + static_cast<unsigned>(c - '0');
     }
     if (v > 0xFFFF) return std::nullopt;
-    return uint16_t(v);
+    return static_cast<uint16_t>(v);
 }
 
 std::string_view Slice(std::string_view text, size_t pos, size_t len) {
@@ -151,12 +151,12 @@ void TVideoPlayList::Assign(const TVideoPlayList& other) {
 }
 
 TVideoPlaylistItem* TVideoPlayList::Item(int index) const {
-    return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 std::unique_ptr<TVideoPlaylistItem> TVideoPlayList::Remove(int index) {
     if (index < 0 || index >= Count()) return nullptr;
-    auto item = std::move(items_[size_t(index)]);
+    auto item = std::move(items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
     return item;
 }
@@ -182,11 +182,11 @@ std::string TVideoPlayList::TextForm(const std::string& folder, const TVideoName
 void TVideoPlayList::LoadFile(const std::filesystem::path& path) {
     std::string bytes = ReadFileBytes(path);
     // The compiled playlists are UTF-16; the playlist window's files are Windows-1251.
-    const bool utf16 = (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) ||
+    const bool utf16 = (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) ||
                        (bytes.size() >= 2 && bytes[1] == '\0');
     if (utf16) {
         std::u16string u;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) u.push_back(char16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) u.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
         if (!u.empty() && u[0] == 0xFEFF) u.erase(0, 1);
         bytes = Utf16ToCp1251(u);
     }

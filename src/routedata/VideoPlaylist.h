@@ -71,7 +71,7 @@ public:
     // Copies the other playlist through the text form of each item.
     void Assign(const TVideoPlayList& other);
     void Clear() { items_.clear(); }
-    int Count() const { return int(items_.size()); }
+    int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
     // Null outside the list.
     TVideoPlaylistItem* Item(int index) const;

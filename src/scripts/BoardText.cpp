@@ -116,7 +116,7 @@ std::pair<uint8_t, uint8_t> AttributesAtEnd(std::string_view text) {
 }
 
 std::string FontCode(uint8_t selector) {
-    return {'/', 'F', char('0' + selector / 100), char('0' + selector / 10 % 10), char('0' + selector % 10)};
+    return {'/', 'F', static_cast<char>('0' + selector / 100), static_cast<char>('0' + selector / 10 % 10), static_cast<char>('0' + selector % 10)};
 }
 
 std::string ColourCode(uint8_t colour) { return "/C" + std::to_string(colour % 10); }

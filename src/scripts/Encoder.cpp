@@ -70,7 +70,7 @@ bool IsRunning(int code) { return code == kEffectRunning || code == kEffectRunni
 const std::string& TTabProgs::At(int event, int slot) const {
     static const std::string empty;
     if (event < 0 || event >= kStopEvents || slot < 0 || slot >= kBoardCount) return empty;
-    return Program[size_t(event)][size_t(slot)];
+    return Program[static_cast<size_t>(event)][static_cast<size_t>(slot)];
 }
 
 bool TTabProgs::Empty() const {
@@ -83,7 +83,7 @@ bool TTabProgs::Empty() const {
 TBoardGeometry BoardGeometry(const DeviceProfile& profile, int slot) {
     TBoardGeometry g;
     if (slot < 0 || slot >= kBoardCount) return g;
-    const TBoardProfile& b = profile.Boards[size_t(slot)];
+    const TBoardProfile& b = profile.Boards[static_cast<size_t>(slot)];
     if (b.Length * 8 > 255)
         throw TError("Табло «" + Cp1251ToUtf8(b.Name) + "» (слот " + std::to_string(slot) + "): ширина " +
                      std::to_string(b.Length * 8) + " точек не помещается в байт программы табло");
@@ -384,12 +384,12 @@ TTabProgs TProgramEncoder::EncodeStopPrograms(const TStrTree& tree) {
         for (int i = 0; i < event->Count(); ++i) {
             const TStrNode& board = *event->Child(i);
             if (!board.IsBoard() || board.Code < 0 || board.Code >= kBoardCount) continue;
-            if (!profile_.Boards[size_t(board.Code)].Active() || board.Count() == 0) continue;
+            if (!profile_.Boards[static_cast<size_t>(board.Code)].Active() || board.Count() == 0) continue;
             std::string program;
             Put(program, BoardGeometry(profile_, board.Code).widthByte);
             TBoardState state;
             EncodeNode(board, true, state, program);
-            result.Program[size_t(k)][size_t(board.Code)] = std::move(program);
+            result.Program[static_cast<size_t>(k)][static_cast<size_t>(board.Code)] = std::move(program);
         }
     }
     return result;
@@ -419,7 +419,7 @@ const std::vector<int16_t>* TProgramEncoder::GlyphIndex(const TMyFont* font) {
         it->second.assign(512, -1);
         for (int i = font->Count() - 1; i >= 0; --i) {  // downwards, so the first match wins
             const TMyChar& c = font->CharAt(i);
-            if (c.special == 0) it->second[size_t(c.code + (c.alt != 0 ? 256 : 0))] = int16_t(i);
+            if (c.special == 0) it->second[static_cast<size_t>(c.code + (c.alt != 0 ? 256 : 0))] = static_cast<int16_t>(i);
         }
     }
     return &it->second;

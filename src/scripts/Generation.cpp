@@ -109,7 +109,7 @@ struct TMeasure {
     // width counts (the text itself, or its sample form).
     std::string Centred(int font, const std::string& boardText, const std::string& measure, int W) const {
         const int n = std::max(0, (W - Width(font, measure)) / 2);
-        return FontCode(kSpaceFont) + std::string(size_t(n), ' ') + FontCode(static_cast<uint8_t>(font)) + boardText;
+        return FontCode(kSpaceFont) + std::string(static_cast<size_t>(n), ' ') + FontCode(static_cast<uint8_t>(font)) + boardText;
     }
     std::string CentredName(int font, const std::string& name, int W) const {
         const std::string t = EscapeStopText(name);
@@ -136,7 +136,7 @@ std::string TScriptGenerator::GenerateStopScript(const std::vector<const TBusSto
                                                  const TLangStrings& endNames, const TLangStrings& startNames,
                                                  const std::array<TScriptTemplate, kBoardCount>& templates,
                                                  const std::string& routeNumber) {
-    if (stops.empty() || stopIndex < 0 || stopIndex >= int(stops.size())) return {};
+    if (stops.empty() || stopIndex < 0 || stopIndex >= static_cast<int>(stops.size())) return {};
     stops_.clear();
     for (const TBusStopDescription* d : stops) {
         TStop s;
@@ -149,8 +149,8 @@ std::string TScriptGenerator::GenerateStopScript(const std::vector<const TBusSto
     current_ = stopIndex;
     number_ = routeNumber;
     for (int l = 0; l < kLanguages; ++l) {
-        start_[size_t(l)] = startNames.Get(l).empty() ? stops_.front().name.Get(l) : startNames.Get(l);
-        end_[size_t(l)] = endNames.Get(l).empty() ? stops_.back().name.Get(l) : endNames.Get(l);
+        start_[static_cast<size_t>(l)] = startNames.Get(l).empty() ? stops_.front().name.Get(l) : startNames.Get(l);
+        end_[static_cast<size_t>(l)] = endNames.Get(l).empty() ? stops_.back().name.Get(l) : endNames.Get(l);
     }
 
     tree_.AdditionalScript = false;
@@ -173,13 +173,13 @@ std::string TScriptGenerator::GenerateStopScript(const std::vector<const TBusSto
         langs_ = 2;
         if (named(start_[2]) && named(end_[2])) langs_ = 3;
     }
-    langs_ = std::min(langs_, std::clamp(int(setup_.MaxLangs), 1, kLanguages));
-    langPause_ = langs_ == 1 ? kPauseStays : int(setup_.LangPause) * 256;
+    langs_ = std::min(langs_, std::clamp(static_cast<int>(setup_.MaxLangs), 1, kLanguages));
+    langPause_ = langs_ == 1 ? kPauseStays : static_cast<int>(setup_.LangPause) * 256;
 
     for (int b = 0; b < kBoardCount; ++b) {
-        const TScriptTemplate& t = templates[size_t(b)];
-        if (!profile_.Boards[size_t(b)].Active() || t.Type == 0) continue;
-        if (profile_.Boards[size_t(b)].IsInner)
+        const TScriptTemplate& t = templates[static_cast<size_t>(b)];
+        if (!profile_.Boards[static_cast<size_t>(b)].Active() || t.Type == 0) continue;
+        if (profile_.Boards[static_cast<size_t>(b)].IsInner)
             InteriorBoard(b, t);
         else
             LayoutBoard(b, t);
@@ -192,7 +192,7 @@ std::string TScriptGenerator::GenerateStopScript(const std::vector<const TBusSto
 
 void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
     const TMeasure m{profile_, fonts_};
-    const TBoardProfile& board = profile_.Boards[size_t(b)];
+    const TBoardProfile& board = profile_.Boards[static_cast<size_t>(b)];
     int W = board.TextWidth();
     const int H = board.Height;
 
@@ -217,7 +217,7 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
             return;
         }
         int font = profile_.PreferedFont16 >= 0 ? m.Font16()
-                   : int(DisplayLength(number_)) * 12 >= W ? kFont8x16
+                   : static_cast<int>(DisplayLength(number_)) * 12 >= W ? kFont8x16
                                                            : kFont12x16;
         Add(*target, m.Centred(font, number, number, W), kPauseStays, kEffectInstant, kLines12);
     }
@@ -256,8 +256,8 @@ void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, i
         return;
     }
     for (int l = 0; l < langs_; ++l) {
-        const std::string& S = start_[size_t(l)];
-        const std::string& E = end_[size_t(l)];
+        const std::string& S = start_[static_cast<size_t>(l)];
+        const std::string& E = end_[static_cast<size_t>(l)];
         const auto bothFit = [&](int f) { return m.Fits(f, S, W) && m.Fits(f, E, W); };
         if (H != 4) {
             int F = -1;
@@ -275,14 +275,14 @@ void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, i
                 Add(target, m.CentredName(F, S, W), 0, kEffectInstant, kLine1);
                 Add(target, m.CentredName(F, E, W), langPause_, kEffectInstant, kLine2);
             } else {
-                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
+                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
                     kEffectRunning, kLines12);
             }
         } else if (t.Type == 1 && bothFit(m.Font16())) {
             Add(target, m.CentredName(m.Font16(), S, W), 0, kEffectInstant, kLines12);
             Add(target, m.CentredName(m.Font16(), E, W), langPause_, kEffectInstant, kLines34);
         } else {
-            Add(target, FontCode(uint8_t(m.Font32())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
+            Add(target, FontCode(static_cast<uint8_t>(m.Font32())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
                 kEffectRunning, kLines1to4);
         }
     }
@@ -303,7 +303,7 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
             line1->Pause = langPause_;
     };
     for (int l = 0; l < langs_; ++l) {
-        const std::string& E = end_[size_t(l)];
+        const std::string& E = end_[static_cast<size_t>(l)];
         if (H != 4) {
             int F = -1;
             if (profile_.PreferedFont16 >= 0) {
@@ -332,7 +332,7 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
                 done = true;
                 break;
             }
-            if (!done) Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines12);
+            if (!done) Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines12);
         } else {
             if (m.Fits(m.Font32(), E, W)) {
                 Add(target, m.CentredName(m.Font32(), E, W), langPause_, kEffectInstant, kLines1to4);
@@ -341,7 +341,7 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
             std::vector<std::string> lines;
             WrapText(E, m.CharsPerLine(m.Font16(), W), false, lines);
             if (lines.empty() || lines.size() >= 3)
-                Add(target, FontCode(uint8_t(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines1to4);
+                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines1to4);
             else
                 twoLines(m.Font16(), lines, kLines12, kLines34);
         }
@@ -354,7 +354,7 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
         Add(target, "", langPause_, kEffectInstant, kLines12);
         return;
     }
-    const int last = int(stops_.size()) - 1;
+    const int last = static_cast<int>(stops_.size()) - 1;
     const bool keyOnly = t.Options & kOptKeyStops;
     const bool endFirst = t.Options & kOptEndFirst;
     const bool scrolling = t.Options & kOptScrolling;
@@ -362,12 +362,12 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
         bool anyName = false;
         std::vector<std::string> listed;
         for (int s = current_; s <= last; ++s) {
-            const TStop& st = stops_[size_t(s)];
+            const TStop& st = stops_[static_cast<size_t>(s)];
             if (!st.name.Get(l).empty() && (!keyOnly || st.key || s == current_ || s == last)) anyName = true;
             if (!keyOnly || (st.key && s != current_) || s == current_ + 1 || s == last) listed.push_back(st.name.Get(l));
         }
         if (!anyName) continue;
-        const std::string& E = end_[size_t(l)];
+        const std::string& E = end_[static_cast<size_t>(l)];
 
         if (endFirst || scrolling) {
             if (H != 4) {
@@ -398,7 +398,7 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
             const int speed = H != 4 ? kSpeedVerySlow : kSpeedFast;
             for (const std::string& name : listed)
                 Add(*block, m.CentredName(font, name, W), kListPause, kEffectSlideBottom, strs, speed);
-            Add(*block, FontCode(uint8_t(font)) + " ", 0, kEffectSlideBottom, strs, speed);
+            Add(*block, FontCode(static_cast<uint8_t>(font)) + " ", 0, kEffectSlideBottom, strs, speed);
             dtFont = font;
             dtStrs = strs;
             dtSpeed = kSpeedVerySlow;
@@ -411,7 +411,7 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
                 font = endFirst ? m.Font16() : m.Font32();
                 strs = endFirst ? kLines34 : kLines1to4;
             }
-            Add(target, FontCode(uint8_t(font)) + Joined(listed), 0, kEffectRunning, strs);
+            Add(target, FontCode(static_cast<uint8_t>(font)) + Joined(listed), 0, kEffectRunning, strs);
             dtFont = font;
             dtStrs = strs;
             dtSpeed = H == 4 ? kSpeedVeryFast : kSpeedVerySlow;
@@ -424,8 +424,8 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
 
 std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(const std::string& var, int ev,
                                                                              int l) const {
-    const int last = int(stops_.size()) - 1;
-    const auto name = [&](int s) { return EscapeStopText(stops_[size_t(s)].name.Get(l)); };
+    const int last = static_cast<int>(stops_.size()) - 1;
+    const auto name = [&](int s) { return EscapeStopText(stops_[static_cast<size_t>(s)].name.Get(l)); };
     const auto same = [](std::string board) { return TLineText{board, board}; };
     if (var.empty()) return same("%");
     if (var == "num") return same(EscapeStopText(number_));
@@ -435,8 +435,8 @@ std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(co
         if (current_ < last) return same(name(current_ + 1));
         return std::nullopt;  // the last stop has no next one: the line is not shown
     }
-    if (var == "start_stop") return same(EscapeStopText(start_[size_t(l)]));
-    if (var == "end_stop") return same(EscapeStopText(end_[size_t(l)]));
+    if (var == "start_stop") return same(EscapeStopText(start_[static_cast<size_t>(l)]));
+    if (var == "end_stop") return same(EscapeStopText(end_[static_cast<size_t>(l)]));
     // The fields the controller fills in are measured by a sample of their widest form.
     if (var == "time") return TLineText{"/T00:/T01", "12:34"};
     if (var == "date" || var == "date_rus" || var == "date_eng") return TLineText{"/T03./T04", "12.34"};
@@ -447,9 +447,9 @@ std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(co
     if (var == "list" || var == "key_list") {
         std::vector<std::string> names;
         for (int st = current_; st <= last; ++st) {
-            const bool key = stops_[size_t(st)].key;
+            const bool key = stops_[static_cast<size_t>(st)].key;
             if (var == "key_list" && !((key && st != current_) || st == current_ + 1 || st == last)) continue;
-            names.push_back(stops_[size_t(st)].name.Get(l));
+            names.push_back(stops_[static_cast<size_t>(st)].name.Get(l));
         }
         return same(Joined(names));
     }
@@ -489,10 +489,10 @@ std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorLine(const 
 
 void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
     const TMeasure m{profile_, fonts_};
-    const TBoardProfile& board = profile_.Boards[size_t(b)];
+    const TBoardProfile& board = profile_.Boards[static_cast<size_t>(b)];
     const int W = board.TextWidth();
     const int H = board.Height;
-    const int last = int(stops_.size()) - 1;
+    const int last = static_cast<int>(stops_.size()) - 1;
     const int font = H == 1 ? m.Font8(kFont6x8) : m.Font16();
     const int strs = H == 1 ? kLine1 : kLines12;
 
@@ -503,7 +503,7 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
         if (!target) continue;
         for (int l = 0; l < langs_; ++l) {
             for (int k = 0; k < kTemplateLines; ++k) {
-                const TTemplateStr& tl = t.StrTemplates[size_t(te)][size_t(l)][size_t(k)];
+                const TTemplateStr& tl = t.StrTemplates[static_cast<size_t>(te)][static_cast<size_t>(l)][static_cast<size_t>(k)];
                 if (tl.string.empty() || tl.time <= 0) continue;
                 const auto line = InteriorLine(tl.string, ev, l);
                 if (!line) continue;
@@ -512,7 +512,7 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
                     const int pause = std::min(tenths / 10, 255) * 256 + (tenths % 10) * 10;
                     Add(*target, m.Centred(font, line->text, line->measure, W), pause, kEffectInstant, strs);
                 } else {
-                    Add(*target, FontCode(uint8_t(font)) + line->text, 0, kEffectRunning, strs);
+                    Add(*target, FontCode(static_cast<uint8_t>(font)) + line->text, 0, kEffectRunning, strs);
                 }
             }
         }
@@ -551,10 +551,10 @@ void TScriptGenerator::GenerateRouteScripts(TRoute& route, const TGenerationProg
                 for (int l = 0; l < kBoardCount; ++l) {
                     const std::string& program = programs.At(k, l);
                     if (program.empty()) continue;
-                    if (program == last[size_t(l)])
+                    if (program == last[static_cast<size_t>(l)])
                         repeats.emplace_back(k, l);
                     else
-                        last[size_t(l)] = program;
+                        last[static_cast<size_t>(l)] = program;
                 }
             if (!repeats.empty()) {
                 const TScriptLoad load = LoadScriptText(tree_, script, true, fonts_, *reporter_);

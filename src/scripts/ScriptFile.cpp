@@ -88,7 +88,7 @@ class TScriptReader {
 public:
     TScriptReader(TStrTree& tree, const TFontsLib& fonts, TReporter& reporter, std::string what)
         : tree_(tree), fonts_(fonts), reporter_(reporter), what_(std::move(what)) {
-        for (int i = 0; i < kMaxLibraryFonts; ++i) map_[size_t(i)] = i;
+        for (int i = 0; i < kMaxLibraryFonts; ++i) map_[static_cast<size_t>(i)] = i;
     }
 
     TScriptLoad Read(const TXmlDocument& doc, std::string_view sourceText, bool clearFirst) {
@@ -154,15 +154,15 @@ private:
                     found = i;
                     break;
                 }
-            map_[size_t(number)] = found;
-            names_[size_t(number)] = name;
+            map_[static_cast<size_t>(number)] = found;
+            names_[static_cast<size_t>(number)] = name;
         }
     }
 
     int NewFontNumber(int stored) {
-        int& mapped = map_[size_t(stored)];
+        int& mapped = map_[static_cast<size_t>(stored)];
         if (mapped == kMissingFont) {
-            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[size_t(stored)]) + "' не подключен (" + what_ + ")");
+            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[static_cast<size_t>(stored)]) + "' не подключен (" + what_ + ")");
             mapped = 0;
             fontMissing_ = true;
         }
@@ -187,7 +187,7 @@ private:
         x.RawAttributes(kAttributeNames, kAttributes, raw);
         const auto text = [&](TAttribute a) { return TXmlNode::TextOfRaw(raw[a]); };
         const auto number = [&](TAttribute a, long long hi, bool emptyIsMissing) {
-            return int(IntInRange(kAttributeNames[a], raw[a], 0, 0, hi, emptyIsMissing));
+            return static_cast<int>(IntInRange(kAttributeNames[a], raw[a], 0, 0, hi, emptyIsMissing));
         };
         const std::string command = text(kCommand);
         if (SameTextNoCase(text(kType), "Block")) {
@@ -204,7 +204,7 @@ private:
                     if (*v >= 0 && *v < kBoardCount) slot = int(*v);  // outside 0..7 counts as missing
                 }
                 int counter = std::min(boardCounter_, kBoardCount);
-                while (counter < kBoardCount && !tree_.Profile().Boards[size_t(counter)].Active()) ++counter;
+                while (counter < kBoardCount && !tree_.Profile().Boards[static_cast<size_t>(counter)].Active()) ++counter;
                 n->Code = slot >= 0 ? slot : counter;
                 n->Pause = kPauseStays;
                 n->Strs = number(kStrs, 255, false);
@@ -277,7 +277,7 @@ std::string RemapFontCodes(std::string_view text, const std::function<int(int nu
         if (c.kind == TCodeKind::Font && c.valid && c.value <= 255) {
             const int selector = (newNumber(c.value & 63) & 63) | (c.value & 0xC0);
             out.append(text.substr(pos, 2));  // "/F" or "/f" as written
-            out += FontCode(uint8_t(selector)).substr(2);
+            out += FontCode(static_cast<uint8_t>(selector)).substr(2);
         } else {
             out.append(text.substr(pos, c.length));
         }

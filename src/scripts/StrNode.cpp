@@ -41,7 +41,7 @@ int EffectCodeOfCommand(std::string_view command) {
 
 std::string EffectCommand(int code) {
     const int i = EffectIndexOf(code);
-    return Cp(kEffects[size_t(i < 0 ? 0 : i)].nameUtf8) + ":";
+    return Cp(kEffects[static_cast<size_t>(i < 0 ? 0 : i)].nameUtf8) + ":";
 }
 
 TStrNode::TStrNode(int type, std::string command, std::string text)
@@ -50,14 +50,14 @@ TStrNode::TStrNode(int type, std::string command, std::string text)
 TStrNode::~TStrNode() = default;
 
 TStrNode* TStrNode::Child(int index) const {
-    return index >= 0 && index < Count() ? children_[size_t(index)].get() : nullptr;
+    return index >= 0 && index < Count() ? children_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 int TStrNode::Index() const {
     if (!parent_) return -1;
     const auto& siblings = parent_->children_;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return int(i);
+        if (siblings[i].get() == this) return static_cast<int>(i);
     return -1;
 }
 
@@ -104,8 +104,8 @@ TStrNode* TStrNode::Insert(int index, std::unique_ptr<TStrNode> child) {
 
 std::unique_ptr<TStrNode> TStrNode::Take(int index) {
     if (index < 0 || index >= Count()) return nullptr;
-    DropSelectionBelow(children_[size_t(index)].get());
-    std::unique_ptr<TStrNode> child = std::move(children_[size_t(index)]);
+    DropSelectionBelow(children_[static_cast<size_t>(index)].get());
+    std::unique_ptr<TStrNode> child = std::move(children_[static_cast<size_t>(index)]);
     children_.erase(children_.begin() + index);
     child->parent_ = nullptr;
     return child;

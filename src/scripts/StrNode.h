@@ -75,7 +75,7 @@ public:
     bool IsStopElement() const { return IsContainer() && Command == StopCommand(); }
 
     TStrNode* Parent() const { return parent_; }
-    int Count() const { return int(children_.size()); }
+    int Count() const { return static_cast<int>(children_.size()); }
     // The child at index, or nullptr outside the children.
     TStrNode* Child(int index) const;
     // Position among the parent's children; -1 for the root.

@@ -52,9 +52,9 @@ void TStrTree::Reset() {
     for (size_t e = 0; e < events.size(); ++e) {
         auto ev = std::make_unique<TStrNode>(kNodeBlock, EventCommand(), "/C0/F000" + events[e]);
         ev->Strs = 17;
-        ev->Pause = int(e);
+        ev->Pause = static_cast<int>(e);
         for (int slot = 0; slot < kBoardCount; ++slot) {
-            const TBoardProfile& b = profile_->Boards[size_t(slot)];
+            const TBoardProfile& b = profile_->Boards[static_cast<size_t>(slot)];
             if (!b.Active()) continue;
             auto board = std::make_unique<TStrNode>(kNodeBlock, BoardCommand(), "/F000" + b.Name);
             board->Code = slot;

@@ -123,7 +123,7 @@ bool TProjDialogs::EditMessages(QWidget* parent, const TMessageDB& db, std::vect
     if (dialog.exec() != QDialog::Accepted) return false;
     messages.clear();
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) messages.push_back(forms[size_t(i)]);
+        if (list->item(i)->checkState() == Qt::Checked) messages.push_back(forms[static_cast<size_t>(i)]);
     return true;
 }
 

@@ -119,8 +119,8 @@ TEST_F(Fonts, ShowDrawsTheTextOfTheStarterFont) {
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     // 20 glyphs of 8 columns and one LED of margin on each side, 4 pixels a LED: 162 x 18 LEDs.
     auto be32 = [&](size_t at) {
-        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
     };
     EXPECT_EQ(be32(16), 162u * 4);
     EXPECT_EQ(be32(20), 18u * 4);

@@ -15,7 +15,7 @@ using LoaderMessages = test::DemoProgramTest;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
-    for (int b : bytes) s += char(b);
+    for (int b : bytes) s += static_cast<char>(b);
     return s;
 }
 

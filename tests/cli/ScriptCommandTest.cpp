@@ -14,13 +14,13 @@ namespace {
 // special), bitmap of width x height / 8 bytes.
 std::string FontFile(const std::string& name, int height) {
     std::string f;
-    f += char(name.size());
+    f += static_cast<char>(name.size());
     f += name;
-    f += char(8);
-    f += char(height);
-    f += char(1);
+    f += static_cast<char>(8);
+    f += static_cast<char>(height);
+    f += static_cast<char>(1);
     f += std::string{'A', 0, 0};
-    f += std::string(size_t(height), '\x3c');
+    f += std::string(static_cast<size_t>(height), '\x3c');
     return f;
 }
 

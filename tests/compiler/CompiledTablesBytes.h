@@ -7,7 +7,7 @@ namespace tablo::test {
 
 inline std::string B(std::initializer_list<int> bytes) {
     std::string s;
-    for (int b : bytes) s += char(b);
+    for (int b : bytes) s += static_cast<char>(b);
     return s;
 }
 

@@ -48,7 +48,7 @@ TEST(CompiledTablesTest, ScriptsTableCarriesTheFramedBlockCrc) {
 
 TEST(CompiledTablesTest, ZonesListRecordsAreZoneEnterExit) {
     TZoneRecord zone;
-    for (int i = 0; i < 17; ++i) zone[size_t(i)] = uint8_t(i + 1);
+    for (int i = 0; i < 17; ++i) zone[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
     TZonesList zones;
     EXPECT_EQ(zones.Add(std::nullopt, 0, kNoEvent), 0);
     EXPECT_EQ(zones.Add(zone, 5, 0x1234), 1);
@@ -87,7 +87,7 @@ TEST(CompiledTablesTest, ScriptDataNameCrcAndCommandLine) {
         const char* name;
     } cases[] = {{2, 7, "20007"}, {0, 12, "00012"}, {7, 1234, "71234"}, {1, 0, "10000"}};
     for (const Case& c : cases) {
-        TScriptData data(B({0x41, 0x42}), c.index, uint8_t(c.board));
+        TScriptData data(B({0x41, 0x42}), c.index, static_cast<uint8_t>(c.board));
         EXPECT_EQ(data.Name(), c.name);
         EXPECT_EQ(data.CommandLine(), std::string("T") + c.name + "\r");
         EXPECT_EQ(data.Index(), c.index);

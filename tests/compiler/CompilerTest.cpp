@@ -37,7 +37,7 @@ using test::WriteFile;
 
 TMyFont Font(int width, int height, int glyphs) {
     TMyFont f(width, height);
-    for (int i = 0; i < glyphs; ++i) f.AddChar(uint8_t(0x20 + i % 200), i >= 200);
+    for (int i = 0; i < glyphs; ++i) f.AddChar(static_cast<uint8_t>(0x20 + i % 200), i >= 200);
     return f;
 }
 
@@ -47,7 +47,7 @@ protected:
         fs::create_directories(prog / "WorkDir");
         fs::create_directories(prog / "out");
         setup.SetWorkDir(StoredPath(prog / "WorkDir"));
-        for (int i = 0; i < 16; ++i) setup.BrightnessTab.Light[i] = uint8_t(i);
+        for (int i = 0; i < 16; ++i) setup.BrightnessTab.Light[i] = static_cast<uint8_t>(i);
         TMyFont f = Font(8, 8, 2);
         f.CharAt(0).bitmap = {0x01, 0x03, 0, 0, 0, 0, 0, 0x80};
         fonts->AddFont(std::move(f));
@@ -101,7 +101,7 @@ TEST_F(CompilerTest, EmptyProjectWithDisplayWritesImagesArchiveAndStamp) {
     ASSERT_EQ(nfo.size(), 18u);
     EXPECT_EQ(nfo[16], 0);  // no group
     EXPECT_EQ(nfo[17], 0);  // no calendar
-    const int year = uint8_t(nfo[0]) | uint8_t(nfo[1]) << 8;
+    const int year = static_cast<uint8_t>(nfo[0]) | static_cast<uint8_t>(nfo[1]) << 8;
     EXPECT_GE(year, 2020);
 
     const auto entries = ReadArchive(ReadFile(o / "ZOLVASYS.lzw"), true, "ZOLVASYS.lzw");
@@ -301,7 +301,7 @@ TEST_F(CompilerTest, StopScriptImagesOfTheFirstEvent) {
     Compile(2);
     const auto image = UnframeBlock(ReadFile(prog / "out" / "ZOLVASYS" / "0.dat"));
     ASSERT_TRUE(image.has_value());
-    EXPECT_EQ(uint8_t((*image)[0]), 120);  // the board's width byte
+    EXPECT_EQ(static_cast<uint8_t>((*image)[0]), 120);  // the board's width byte
     EXPECT_EQ(*image, enc.EncodeStopPrograms(tree).At(0, 0));
     EXPECT_FALSE(fs::exists(prog / "out" / "ZOLVASYS" / "1.dat"));  // a board without program
     // The panels' generation has no system folder of its own: the images get one.

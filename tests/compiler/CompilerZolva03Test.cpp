@@ -39,8 +39,8 @@ using test::WriteFile;
 uint16_t Crc16(const std::string& bytes) {
     uint16_t crc = 0;
     for (unsigned char c : bytes) {
-        crc = uint16_t(crc ^ (c << 8));
-        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x8005) : uint16_t(crc << 1);
+        crc = static_cast<uint16_t>(crc ^ (c << 8));
+        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8005) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }
@@ -62,7 +62,7 @@ const std::string kLabel3 = Cp("D30     Конечная     \r");
 std::vector<std::string> EventTexts(const std::string& table) {
     auto le = [&](size_t at, int n) {
         uint32_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(table.at(at + size_t(i)));
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(table.at(at + static_cast<size_t>(i)));
         return v;
     };
     std::vector<std::string> texts;

@@ -14,7 +14,7 @@ using test::B;
 
 TMyFont Font(int width, int height, int glyphs) {
     TMyFont f(width, height);
-    for (int i = 0; i < glyphs; ++i) f.AddChar(uint8_t(0x20 + i % 200), i >= 200);
+    for (int i = 0; i < glyphs; ++i) f.AddChar(static_cast<uint8_t>(0x20 + i % 200), i >= 200);
     return f;
 }
 
@@ -55,15 +55,15 @@ TEST(FontImage, TallFontsKeepTheirHeaderButNoGlyphsInFonts16) {
 
 TEST(BrightnessImage, FromATable) {
     TBrightnessTab tab;
-    for (int i = 0; i < 16; ++i) tab.Light[i] = uint8_t(4 + i);
-    for (int i = 0; i < 24; ++i) tab.Clock[i] = uint8_t(40 + i);
+    for (int i = 0; i < 16; ++i) tab.Light[i] = static_cast<uint8_t>(4 + i);
+    for (int i = 0; i < 24; ++i) tab.Clock[i] = static_cast<uint8_t>(40 + i);
     tab.Speed = 2;
     tab.FixedValue = 70;
     tab.Control = {1, 0, 2, 1, 0, 0, 2, 1};
     std::string expected;
-    for (int i = 0; i < 16; ++i) expected += char(4 + i);
+    for (int i = 0; i < 16; ++i) expected += static_cast<char>(4 + i);
     expected += B({2, 70, 0x89, 0x44});
-    for (int i = 0; i < 24; ++i) expected += char(40 + i);
+    for (int i = 0; i < 24; ++i) expected += static_cast<char>(40 + i);
     expected += B({0, 0, 0, 0});
     EXPECT_EQ(BuildBrightnessImage(tab), expected);
 

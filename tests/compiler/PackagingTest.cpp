@@ -14,7 +14,7 @@ namespace {
 
 using test::B;
 
-std::string Le32(uint32_t v) { return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+std::string Le32(uint32_t v) { return B({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24)}); }
 
 TEST(Checksums, CheckValues) {
     EXPECT_EQ(Crc16Umts("123456789"), 0xFEE8);
@@ -36,8 +36,8 @@ TEST(FramedBlock, LongestPayloadAndOneMore) {
     const std::string max(65535, 'x');
     const std::string framed = FramedBlock(max);
     EXPECT_EQ(framed.size(), 65539u);
-    EXPECT_EQ(uint8_t(framed[0]), 0xFF);
-    EXPECT_EQ(uint8_t(framed[1]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(framed[0]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(framed[1]), 0xFF);
     EXPECT_THROW(FramedBlock(std::string(65536, 'x')), TError);
 }
 
@@ -80,11 +80,11 @@ TEST(Lzw, RoundTripAcrossWidthsAndTheLearnLimit) {
     // split into files of different sizes (one empty).
     std::vector<std::string> files;
     uint32_t x = 12345;
-    for (size_t size : {size_t(70000), size_t(0), size_t(1), size_t(600000), size_t(500000), size_t(3)}) {
+    for (size_t size : {static_cast<size_t>(70000), static_cast<size_t>(0), static_cast<size_t>(1), static_cast<size_t>(600000), static_cast<size_t>(500000), static_cast<size_t>(3)}) {
         std::string f;
         for (size_t i = 0; i < size; ++i) {
             x = x * 1103515245u + 12345u;
-            f += char(i % 7 == 0 ? (x >> 16) & 0xFF : 'a' + (x >> 24) % 6);
+            f += static_cast<char>(i % 7 == 0 ? (x >> 16) & 0xFF : 'a' + (x >> 24) % 6);
         }
         files.push_back(f);
     }

@@ -62,13 +62,13 @@ TEST(PanelEventLists, CleanDropsQuotesAndBracketsBeforeCounting) {
 TEST(PanelEventLists, PanelBlockFramesAndCountsTheDelay) {
     // 12 bytes framed to 16, padded to 18, 24 letters: frame 0C 00 00 01 … 0B 6C 1B.
     std::string program;
-    for (int i = 0; i < 12; ++i) program += char(i);
+    for (int i = 0; i < 12; ++i) program += static_cast<char>(i);
     EXPECT_EQ(PanelBlock(2, 9, true, 1, program), Cp("\t<panel type=back>\r\n"
                                                      "\t\t<txt line=0 effect=no time=9>ГААААРИГБАФЖБраЙВанмЖрАА</txt>\r\n"
                                                      "\t</panel>\r\n"
                                                      "\t<delay time=1 />\r\n"));
     // A text written as it stands: 15000 letters and more wait 2.
-    const std::string long1(14999, char(0xC0)), long2(15000, char(0xC0));
+    const std::string long1(14999, static_cast<char>(0xC0)), long2(15000, static_cast<char>(0xC0));
     EXPECT_NE(PanelBlock(3, 9, false, 0, long1).find("<delay time=1 />\r\n"), std::string::npos);
     EXPECT_EQ(PanelBlock(3, 9, false, 0, long2), "<panel type=cabin>\r\n\t<txt line=0 effect=no time=9>" + long2 +
                                                      "</txt>\r\n</panel>\r\n<delay time=2 />\r\n");

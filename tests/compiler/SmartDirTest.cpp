@@ -24,14 +24,14 @@ using test::WriteFile;
 
 std::string Le32(uint32_t v) {
     std::string s;
-    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 
 // One manifest record of an existing file: state 1.0 is the double 00 00 00 00 00 00 F0 3F.
 std::string Record(const std::string& name, const std::string& content) {
-    return std::string(1, char(name.size())) + name + std::string("\0\0\0\0\0\0\xF0\x3F", 8) +
-           Le32(uint32_t(content.size())) + Le32(Crc32Mpeg2(content)) + "\r";
+    return std::string(1, static_cast<char>(name.size())) + name + std::string("\0\0\0\0\0\0\xF0\x3F", 8) +
+           Le32(static_cast<uint32_t>(content.size())) + Le32(Crc32Mpeg2(content)) + "\r";
 }
 
 class SmartDirTest : public ::testing::Test {

@@ -25,7 +25,7 @@ std::string Names(const TCompilerFileList& list) {
 }
 
 std::string Record(const std::string& path, const std::string& name) {
-    return std::string(1, char(path.size())) + path + std::string(1, char(name.size())) + name +
+    return std::string(1, static_cast<char>(path.size())) + path + std::string(1, static_cast<char>(name.size())) + name +
            std::string(12, '\0') + "\r";
 }
 
@@ -69,7 +69,7 @@ TEST_F(SoundListTest, CacheKeepsNamesAndItsRecordsAreAsWritten) {
     const std::string cache = ReadFile(tmp / "Sounds.inf");
     const std::string p = ".\\song108.mp3";
     ASSERT_GE(cache.size(), 2 * (1 + p.size() + 1 + 8 + 12 + 1));
-    EXPECT_EQ(cache.substr(0, 1 + p.size() + 1 + 8), std::string(1, char(p.size())) + p + "\x08" "song7XW1");
+    EXPECT_EQ(cache.substr(0, 1 + p.size() + 1 + 8), std::string(1, static_cast<char>(p.size())) + p + "\x08" "song7XW1");
     const size_t crcAt = 1 + p.size() + 1 + 8 + 8;
     EXPECT_EQ(cache.substr(crcAt, 5), [] {
         std::string s;

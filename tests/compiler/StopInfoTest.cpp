@@ -31,7 +31,7 @@ using test::TempDir;
 using test::WriteFile;
 
 // 0x00, tag, text, 0x00 for a text that the display shows unchanged (Latin letters, digits, blanks).
-std::string Tagged(int tag, const std::string& text) { return std::string(1, '\0') + char(tag) + text + '\0'; }
+std::string Tagged(int tag, const std::string& text) { return std::string(1, '\0') + static_cast<char>(tag) + text + '\0'; }
 
 TEST(DisplayCharset, RussianNameByteByByte) {
     // П л о щ а д ь _ П о б е д ы: CF EB EE F9 E0 E4 FC 20 CF EE E1 E5 E4 FB in Windows-1251.

@@ -21,9 +21,9 @@ struct Rec {
 };
 
 void ExpectRecords(const TZonesList& zones, const std::vector<Rec>& expected) {
-    ASSERT_EQ(zones.Count(), int(expected.size()));
+    ASSERT_EQ(zones.Count(), static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
-        const auto& r = zones.At(int(i));
+        const auto& r = zones.At(static_cast<int>(i));
         EXPECT_EQ(r.zone, Zone(expected[i].fill)) << i;
         EXPECT_EQ(r.enter, expected[i].enter) << i;
         EXPECT_EQ(r.exit, expected[i].exit) << i;

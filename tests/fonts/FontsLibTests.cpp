@@ -16,13 +16,13 @@ namespace {
 // A one-glyph font file: name, cell width w, height 8, glyph "a" whose columns all hold the byte fill.
 std::string OneGlyphFont(const std::string& name, int w, uint8_t fill) {
     std::string s;
-    s += char(name.size());
+    s += static_cast<char>(name.size());
     s += name;
-    s += char(w);
-    s += char(8);
-    s += char(1);
+    s += static_cast<char>(w);
+    s += static_cast<char>(8);
+    s += static_cast<char>(1);
     s += std::string{'a', 0, 0};
-    s += std::string(size_t(w), char(fill));
+    s += std::string(static_cast<size_t>(w), static_cast<char>(fill));
     return s;
 }
 
@@ -113,7 +113,7 @@ TEST(FontsLib, AtMostSixtyFourFontsAreLoaded) {
     for (int i = 0; i < 70; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "f%02d.fnt", i);
-        test::WriteFile(dir / "Fonts" / name, OneGlyphFont(name, 1, uint8_t(i)));
+        test::WriteFile(dir / "Fonts" / name, OneGlyphFont(name, 1, static_cast<uint8_t>(i)));
     }
     TCollectingReporter r;
     TFontsLib lib;

@@ -23,12 +23,12 @@ struct THand {
     Bytes bitmaps;
     std::string Data() const {
         std::string s;
-        s += char(name.size());
+        s += static_cast<char>(name.size());
         s += name;
-        s += char(w);
-        s += char(h);
-        s += char(heads.size());
-        for (auto& x : heads) s += std::string{char(x[0]), char(x[1]), char(x[2])};
+        s += static_cast<char>(w);
+        s += static_cast<char>(h);
+        s += static_cast<char>(heads.size());
+        for (auto& x : heads) s += std::string{static_cast<char>(x[0]), static_cast<char>(x[1]), static_cast<char>(x[2])};
         return s + Str(bitmaps);
     }
 };
@@ -40,7 +40,7 @@ TMyFont Load(const TempDir& dir, const std::string& bytes) {
 
 std::string Codes(const TMyFont& f) {
     std::string s;
-    for (auto& c : f.Chars()) s += c.special ? '#' : char(c.code);
+    for (auto& c : f.Chars()) s += c.special ? '#' : static_cast<char>(c.code);
     return s;
 }
 
@@ -88,7 +88,7 @@ TEST(MyFont, SpecialGlyphsAreNumberedByPositionAndSortLast) {
 TEST(MyFont, SortModesAndFocus) {
     TMyFont f(1, 8);
     for (char c : std::string("A-1 +,"))
-        f.AddChar(uint8_t(c), false);
+        f.AddChar(static_cast<uint8_t>(c), false);
     f.AddChar('0', true);
     EXPECT_EQ(f.Sort(0, 0), 0);
     EXPECT_EQ(Codes(f), "A-1 +,0");
@@ -199,10 +199,12 @@ TEST(MyFont, ShortBitmapsStayClear) {
 }
 
 TEST(MyFont, Labels) {
-    TMyChar space{' ', 0, 0};
-    TMyChar altA{'A', 1, 0};
-    TMyChar big{0, 0, 0xD3};
-    TMyChar small{0, 0, 0x20};
+    TMyChar space, altA, big, small;
+    space.code = ' ';
+    altA.code = 'A';
+    altA.alt = 1;
+    big.special = 0xD3;
+    small.special = 0x20;
     EXPECT_EQ(space.ShortLabel(), " ");
     EXPECT_EQ(space.LongLabel(), Cp("Пробел"));
     EXPECT_EQ(altA.ShortLabel(), "A+A");

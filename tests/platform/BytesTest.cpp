@@ -66,7 +66,7 @@ TEST(ByteReader, ReadPastTheEndNamesTheFile) {
     EXPECT_EQ(message("Файл", [](TByteReader& in) { in.U32(); }), expected);
     EXPECT_EQ(message("Файл", [](TByteReader& in) { in.U64(); }), expected);
     EXPECT_EQ(message("Файл", [](TByteReader& in) { in.Bytes(3); }), expected);
-    EXPECT_EQ(message("Файл", [](TByteReader& in) { in.Skip(size_t(-1)); }), expected);
+    EXPECT_EQ(message("Файл", [](TByteReader& in) { in.Skip(static_cast<size_t>(-1)); }), expected);
     EXPECT_EQ(message("Архив", [](TByteReader& in) { in.Bytes(9); }), "Архив route.dat повреждён: данные обрываются");
     EXPECT_EQ(message("Файл", [](TByteReader& in) { in.U16(); }), "no error");
 }

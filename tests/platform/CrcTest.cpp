@@ -18,14 +18,14 @@ TEST(Crc, CheckValuesOfTheThreeVariants) {
 
 TEST(Crc, EightBytesAtATimeMatchTheSingleStep) {
     std::string bytes;
-    for (int i = 0; i < 40; ++i) bytes += char(i * 37 + 11);
+    for (int i = 0; i < 40; ++i) bytes += static_cast<char>(i * 37 + 11);
     for (size_t from = 0; from < 8; ++from) {
         for (size_t len = 0; from + len <= bytes.size(); ++len) {
             uint32_t expected = 0x12345678;
             uint16_t expected16 = 0xA5C3;
             for (size_t i = from; i < from + len; ++i) {
-                expected = Crc32Step(expected, uint8_t(bytes[i]));
-                expected16 = Crc16Step(expected16, uint8_t(bytes[i]));
+                expected = Crc32Step(expected, static_cast<uint8_t>(bytes[i]));
+                expected16 = Crc16Step(expected16, static_cast<uint8_t>(bytes[i]));
             }
             ASSERT_EQ(Crc32(std::string_view(bytes).substr(from, len), 0x12345678), expected) << from << " " << len;
             ASSERT_EQ(Crc16(std::string_view(bytes).substr(from, len), 0xA5C3), expected16) << from << " " << len;

@@ -117,7 +117,7 @@ TEST(FileUtil, FailedSaveLeavesTheOldFileWhole) {
     std::filesystem::remove(dir / "pipe");
     // Binary bytes come back whole, also past the first read's size.
     std::string bytes;
-    for (int i = 0; i < 200000; ++i) bytes += char(i % 251);
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i % 251);
     WriteFileAtomic(dir / "b.bin", bytes);
     EXPECT_EQ(ReadFileBytes(dir / "b.bin"), bytes);
     std::string blocks;

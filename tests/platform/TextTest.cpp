@@ -6,7 +6,7 @@ using namespace tablo;
 
 TEST(Text, EveryByteSurvivesTheRoundTripThroughUtf8) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += char(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
     EXPECT_EQ(Cp1251ToUnicode(0x98), U'\u0098');
 }
@@ -19,8 +19,8 @@ TEST(Text, KnownLettersMapBothWays) {
     const Case cases[] = {{0xC0, "А"}, {0xFF, "я"}, {0xA8, "Ё"}, {0xB8, "ё"}, {0xB9, "№"},
                           {0xB0, "°"}, {0x95, "•"}, {0x88, "€"}, {0xAB, "«"}, {0xBB, "»"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Cp1251ToUtf8(std::string(1, char(c.byte))), c.utf8) << int(c.byte);
-        EXPECT_EQ(Utf8ToCp1251(c.utf8), std::string(1, char(c.byte))) << c.utf8;
+        EXPECT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8) << int(c.byte);
+        EXPECT_EQ(Utf8ToCp1251(c.utf8), std::string(1, static_cast<char>(c.byte))) << c.utf8;
     }
 }
 

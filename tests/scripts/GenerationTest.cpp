@@ -34,7 +34,7 @@ struct Gen {
 
 // "/F006", n one-column blanks, then the font and the text.
 std::string C(int n, int font, const std::string& text) {
-    return "/F006" + std::string(size_t(n), ' ') + FontCode(uint8_t(font)) + text;
+    return "/F006" + std::string(static_cast<size_t>(n), ' ') + FontCode(static_cast<uint8_t>(font)) + text;
 }
 
 std::vector<Gen> Texts(const TStrNode* n) {
@@ -88,9 +88,9 @@ protected:
 
     // Generates stop index of the given stops with one board in slot, of that size and template.
     void Board(int slot, int length, int height, int type, int options = 0) {
-        profile.Boards[size_t(slot)] = test::Board(length, height, "B");
-        setup.ScriptTemplates[size_t(slot)].Type = uint8_t(type);
-        setup.ScriptTemplates[size_t(slot)].Options = uint8_t(options);
+        profile.Boards[static_cast<size_t>(slot)] = test::Board(length, height, "B");
+        setup.ScriptTemplates[static_cast<size_t>(slot)].Type = static_cast<uint8_t>(type);
+        setup.ScriptTemplates[static_cast<size_t>(slot)].Options = static_cast<uint8_t>(options);
     }
     std::string Generate(int index, const std::string& number = "") {
         std::vector<const TBusStopDescription*> list;

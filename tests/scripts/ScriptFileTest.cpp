@@ -172,8 +172,8 @@ TEST_F(ScriptFileTest, FontCodesAreRemappedByName) {
     for (const auto& t : texts) body += TextEl(t.first);
     ASSERT_TRUE(Load(Doc(fontsXml, Event(Board("Tablo=\"0\"", body)))));
     const TStrNode& b = *tree.Board(0, 0);
-    ASSERT_EQ(b.Count(), int(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(b.Child(int(i))->Text, texts[i].second) << texts[i].first;
+    ASSERT_EQ(b.Count(), static_cast<int>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(b.Child(static_cast<int>(i))->Text, texts[i].second) << texts[i].first;
     // One message for the missing font, however often it is used.
     EXPECT_EQ(Messages(), std::vector<std::string>{"Шрифт 'Нет такого' не подключен (Сценарий)"});
     EXPECT_EQ(reporter.entries[0].kind, TBoxKind::Error);
@@ -196,9 +196,9 @@ TEST_F(ScriptFileTest, BoardCounterTakesTheNextPresentSlot) {
     ASSERT_EQ(tree.EventCount(), 3);
     for (int e = 0; e < 3; ++e) {
         const TStrNode& ev = *tree.Event(e);
-        ASSERT_EQ(ev.Count(), int(slots[size_t(e)].size()));
+        ASSERT_EQ(ev.Count(), static_cast<int>(slots[static_cast<size_t>(e)].size()));
         for (int i = 0; i < ev.Count(); ++i) {
-            EXPECT_EQ(ev.Child(i)->Code, slots[size_t(e)][size_t(i)]) << "event " << e << " board " << i;
+            EXPECT_EQ(ev.Child(i)->Code, slots[static_cast<size_t>(e)][static_cast<size_t>(i)]) << "event " << e << " board " << i;
             EXPECT_EQ(ev.Child(i)->Speed, 2);  // "Height"
         }
     }

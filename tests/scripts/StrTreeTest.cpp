@@ -14,8 +14,8 @@ const std::string kBel = "\x07", kDc1 = "\x11", kDle = "\x10";
 DeviceProfile ProfileWithBoards(std::initializer_list<int> slots) {
     DeviceProfile p;
     for (int s : slots) {
-        p.Boards[size_t(s)].Length = 12;
-        p.Boards[size_t(s)].Name = Cp("Табло ") + std::to_string(s);
+        p.Boards[static_cast<size_t>(s)].Length = 12;
+        p.Boards[static_cast<size_t>(s)].Name = Cp("Табло ") + std::to_string(s);
     }
     return p;
 }
@@ -242,7 +242,9 @@ TEST_F(StrTreeTest, PasteRules) {
         EXPECT_EQ(texts, c.place);
         EXPECT_TRUE(receiver.Expanded);
         // The receiver keeps its own fields when a board is merged into it.
-        if (c.target == Board0) EXPECT_EQ(b0.Code, 0);
+        if (c.target == Board0) {
+            EXPECT_EQ(b0.Code, 0);
+        }
     }
 }
 
@@ -299,15 +301,15 @@ TEST(StrsChoices, HeightsTwoAndFour) {
     ASSERT_EQ(StrsChoiceCount(2), 3);
     ASSERT_EQ(StrsChoiceCount(4), 10);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(StrsOfChoice(2, i), strs2[size_t(i)]);
-        EXPECT_EQ(ChoiceOfStrs(2, strs2[size_t(i)]), i);
+        EXPECT_EQ(StrsOfChoice(2, i), strs2[static_cast<size_t>(i)]);
+        EXPECT_EQ(ChoiceOfStrs(2, strs2[static_cast<size_t>(i)]), i);
     }
     const auto caps4 = StrsChoiceCaptions(4);
     ASSERT_EQ(caps4.size(), 10u);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(caps4[size_t(i)], Cp(captions4[size_t(i)]));
-        EXPECT_EQ(StrsOfChoice(4, i), strs4[size_t(i)]);
-        EXPECT_EQ(ChoiceOfStrs(4, strs4[size_t(i)]), i);
+        EXPECT_EQ(caps4[static_cast<size_t>(i)], Cp(captions4[static_cast<size_t>(i)]));
+        EXPECT_EQ(StrsOfChoice(4, i), strs4[static_cast<size_t>(i)]);
+        EXPECT_EQ(ChoiceOfStrs(4, strs4[static_cast<size_t>(i)]), i);
     }
     EXPECT_EQ(ChoiceOfStrs(2, 0x32), -1);  // lines 3 and 4 on a two-line board
     EXPECT_EQ(ChoiceOfStrs(4, 0), -1);
