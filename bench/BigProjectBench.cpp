@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 using namespace tablo;
 using TClock = std::chrono::steady_clock;
 
-double SecondsSince(TClock::time_point start) {
-    return std::chrono::duration<double>(TClock::now() - start).count();
-}
+double SecondsSince(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
 
 bool Run(std::vector<std::string> args) {
     std::vector<char*> argv;

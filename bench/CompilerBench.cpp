@@ -84,7 +84,8 @@ void BM_LzwEncoder(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
     state.counters["ratio"] = static_cast<double>(out) / static_cast<double>(TotalBytes());
-    state.counters["dictionary_bytes"] = static_cast<double>((1u << 16) * sizeof(uint16_t) + (1u << 17) * sizeof(uint64_t));
+    state.counters["dictionary_bytes"] =
+        static_cast<double>((1u << 16) * sizeof(uint16_t) + (1u << 17) * sizeof(uint64_t));
 }
 BENCHMARK(BM_LzwEncoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -143,8 +144,13 @@ struct TCompileBench {
     void Compile(const fs::path& out) {
         fs::create_directories(out);
         TSmartDir smart;
-        CompileProject({.profile = profile, .setup = setup, .fonts = fonts, .reporter = NullReporter(),
-                        .project = project, .outputFolder = out, .ask = [](const std::string&) { return true; },
+        CompileProject({.profile = profile,
+                        .setup = setup,
+                        .fonts = fonts,
+                        .reporter = NullReporter(),
+                        .project = project,
+                        .outputFolder = out,
+                        .ask = [](const std::string&) { return true; },
                         .smartDir = &smart});
     }
 };

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BigProject.h"
-#include "platform/Reporter.h"
 #include "platform/FileUtil.h"
+#include "platform/Reporter.h"
 #include "startup/Startup.h"
 #include "ui/FrmMainProj.h"
 

@@ -76,9 +76,15 @@ struct TRouteBench {
     void Compile(const fs::path& out) {
         fs::create_directories(out);
         TSmartDir smart;
-        CompileProject({.profile = profile, .setup = setup, .fonts = fonts, .reporter = NullReporter(),
-                        .project = project, .outputFolder = out, .ask = [](const std::string&) { return true; },
-                        .smartDir = &smart, .stopPrograms = BenchStopPrograms});
+        CompileProject({.profile = profile,
+                        .setup = setup,
+                        .fonts = fonts,
+                        .reporter = NullReporter(),
+                        .project = project,
+                        .outputFolder = out,
+                        .ask = [](const std::string&) { return true; },
+                        .smartDir = &smart,
+                        .stopPrograms = BenchStopPrograms});
     }
 };
 

@@ -16,9 +16,7 @@
 namespace tablo::fuzz {
 
 // The input as bytes.
-inline std::string_view Bytes(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The process's temporary folder (under TMPDIR), removed at exit.
 const std::filesystem::path& WorkFolder();
@@ -36,8 +34,7 @@ template <class F>
 void Load(F&& load) {
     try {
         load();
-    } catch (const TError&) {
-    }
+    } catch (const TError&) {}
 }
 
 }  // namespace tablo::fuzz

@@ -1,8 +1,8 @@
 // Flash-disk archives (tablo unpack). The first byte chooses a compressed (odd) or a stored archive.
 // The archive is read as it is, and once more with a correct CRC trailer appended, so that the
 // mutations reach the reader behind the CRC check.
-#include "FuzzSupport.h"
 #include "compiler/Archive.h"
+#include "FuzzSupport.h"
 #include "platform/Crc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

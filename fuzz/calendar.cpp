@@ -1,6 +1,6 @@
 // The calendar reader (Calendar.xml), with the demo's settings for the paths.
-#include "FuzzSupport.h"
 #include "routedata/Calendar.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tablo;

@@ -1,6 +1,6 @@
 // The project reader (.prj).
-#include "FuzzSupport.h"
 #include "routedata/Project.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tablo;

@@ -1,8 +1,8 @@
 // The route reader (.bus) against a fresh copy of the demo's stop database (a route adds points to
 // the stops it uses).
+#include "routedata/Route.h"
 #include "FuzzSupport.h"
 #include "platform/Paths.h"
-#include "routedata/Route.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tablo;

@@ -83,8 +83,8 @@ int RunCheck(const TArgs& args) {
     return allOk ? kExitOk : kExitFailed;
 }
 
-TRegisterCommand reg{{"check", "FILE...", "проверяет файлы данных (загружает каждый своим загрузчиком)", {}, {},
-                      RunCheck}};
+TRegisterCommand reg{
+    {"check", "FILE...", "проверяет файлы данных (загружает каждый своим загрузчиком)", {}, {}, RunCheck}};
 
 }  // namespace
 }  // namespace tablo::cli

@@ -51,9 +51,9 @@ private:
 };
 
 struct TCommand {
-    std::string name;     // may hold a blank: "font show"
-    std::string usage;    // arguments after the name
-    std::string summary;  // one line, for "tablo help"
+    std::string name;                  // may hold a blank: "font show"
+    std::string usage;                 // arguments after the name
+    std::string summary;               // one line, for "tablo help"
     std::vector<std::string> flags;    // options without a value
     std::vector<std::string> options;  // options with a value (besides --program-dir and --profile)
     std::function<int(const TArgs&)> run;

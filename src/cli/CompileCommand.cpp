@@ -27,10 +27,13 @@ public:
             return;
         }
         const int width = 30;
-        const int filled = p.stepMax > 0 ? static_cast<int>(static_cast<int64_t>(std::min(p.stepPosition, p.stepMax)) * width / p.stepMax) : 0;
+        const int filled =
+            p.stepMax > 0
+                ? static_cast<int>(static_cast<int64_t>(std::min(p.stepPosition, p.stepMax)) * width / p.stepMax)
+                : 0;
         std::cerr << "\r\033[KОбработано маршрутов: " << p.routesDone << "/" << p.routesTotal << "  ["
-                  << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(width - filled), ' ') << "] "
-                  << p.stepText << std::flush;
+                  << std::string(static_cast<size_t>(filled), '#')
+                  << std::string(static_cast<size_t>(width - filled), ' ') << "] " << p.stepText << std::flush;
         drawn_ = true;
     }
     void Finish() {
@@ -70,7 +73,8 @@ int RunCompile(const TArgs& args) {
     return kExitOk;
 }
 
-TRegisterCommand reg{{"compile", "PROJECT.prj --out DIR [--yes]",
+TRegisterCommand reg{{"compile",
+                      "PROJECT.prj --out DIR [--yes]",
                       "готовит файлы проекта для записи на флэш-диск в папке DIR (тип контроллера — Device "
                       "профиля)",
                       {},

@@ -117,7 +117,8 @@ int RunFontShow(const TArgs& args) {
         for (int dy = 0; dy < dot; ++dy)
             for (int dx = 0; dx < dot; ++dx) {
                 const size_t i = (static_cast<size_t>(y * pitch + dy) * static_cast<size_t>(width) +
-                                  static_cast<size_t>(x * pitch + dx)) * 3;
+                                  static_cast<size_t>(x * pitch + dx)) *
+                                 3;
                 rgb[i] = r;
                 rgb[i + 1] = g;
                 rgb[i + 2] = b;
@@ -167,16 +168,21 @@ std::string CheckFont(const std::filesystem::path& file, TCheckContext& ctx) {
 
 TRegisterChecker fontChecker{{"Шрифт", [](const std::string& n) { return ExtractFileExt(n) == ".fnt"; }, CheckFont}};
 
-TRegisterCommand importReg{
-    {"font import-bdf", "FILE.bdf OUT.fnt [--name ИМЯ] [--width N] [--height N] [--scale N] [--baseline N] "
-                        "[--variable-width] [--only СИМВОЛЫ]",
-     "делает шрифт табло из шрифта BDF (символы Windows-1251, башкирские буквы как Alt-символы)",
-     {"variable-width"}, {"name", "width", "height", "scale", "baseline", "only"}, RunImportBdf}};
-TRegisterCommand showReg{{"font show", "FILE.fnt [--text ТЕКСТ] --png OUT.png [--variable-width]",
+TRegisterCommand importReg{{"font import-bdf",
+                            "FILE.bdf OUT.fnt [--name ИМЯ] [--width N] [--height N] [--scale N] [--baseline N] "
+                            "[--variable-width] [--only СИМВОЛЫ]",
+                            "делает шрифт табло из шрифта BDF (символы Windows-1251, башкирские буквы как Alt-символы)",
+                            {"variable-width"},
+                            {"name", "width", "height", "scale", "baseline", "only"},
+                            RunImportBdf}};
+TRegisterCommand showReg{{"font show",
+                          "FILE.fnt [--text ТЕКСТ] --png OUT.png [--variable-width]",
                           "рисует текст (или все символы) шрифта светодиодами в PNG",
-                          {"variable-width"}, {"text", "png"}, RunFontShow}};
-TRegisterCommand fontsReg{{"fonts", "", "показывает библиотеку шрифтов в её порядке (как fonts.txt)", {}, {},
-                           RunFonts}};
+                          {"variable-width"},
+                          {"text", "png"},
+                          RunFontShow}};
+TRegisterCommand fontsReg{
+    {"fonts", "", "показывает библиотеку шрифтов в её порядке (как fonts.txt)", {}, {}, RunFonts}};
 
 }  // namespace
 }  // namespace tablo::cli

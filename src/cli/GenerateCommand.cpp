@@ -40,9 +40,12 @@ int RunGenerate(const TArgs& args) {
     return kExitOk;
 }
 
-TRegisterCommand reg{{"generate", "FILE.bus [--yes]",
+TRegisterCommand reg{{"generate",
+                      "FILE.bus [--yes]",
                       "формирует сценарии табло всех остановок маршрута по шаблонам настроек и сохраняет маршрут",
-                      {"yes"}, {}, RunGenerate}};
+                      {"yes"},
+                      {},
+                      RunGenerate}};
 
 }  // namespace
 }  // namespace tablo::cli

@@ -45,9 +45,12 @@ nlohmann::json ProfileJson(const DeviceProfile& p) {
 }
 
 nlohmann::json SetupJson(const TSetup& s) {
-    return {{"WorkDir", NativeText(s.WorkDir)},     {"OutDir", NativeText(s.OutDir)},
-            {"VideoDir", NativeText(s.VideoDir)},   {"ImagesDir", NativeText(s.ImagesDir)},
-            {"MaxLangs", s.MaxLangs},               {"LangPause", s.LangPause},
+    return {{"WorkDir", NativeText(s.WorkDir)},
+            {"OutDir", NativeText(s.OutDir)},
+            {"VideoDir", NativeText(s.VideoDir)},
+            {"ImagesDir", NativeText(s.ImagesDir)},
+            {"MaxLangs", s.MaxLangs},
+            {"LangPause", s.LangPause},
             {"Skip", s.Skip}};
 }
 
@@ -74,8 +77,8 @@ int RunInfo(const TArgs& args) {
               << "Папка слайдов:   " << NativeText(s.ImagesDir) << "\n\n"
               << "Тип контроллера: " << int(p.Device) << "\n"
               << "Номерные секции: " << p.UseSofits << "\n"
-              << "Дисплей: " << yes(p.UseDisplay) << ", видео: " << yes(p.UseVideo)
-              << ", азимут: " << yes(p.UseAzimuth) << ", сервер: " << yes(p.Server) << "\n"
+              << "Дисплей: " << yes(p.UseDisplay) << ", видео: " << yes(p.UseVideo) << ", азимут: " << yes(p.UseAzimuth)
+              << ", сервер: " << yes(p.Server) << "\n"
               << "Календарь: " << yes(p.UseCalendar) << ", внешний звук: " << yes(p.UseExtSound)
               << ", доп. сценарии: " << yes(p.UseAddScript) << ", сценарий остановки: " << yes(p.UseStopScript)
               << ", спецгород: " << yes(p.UseSpCity) << ", служебные звуки: " << yes(p.SoundCond) << "\n\nТабло:\n";
@@ -96,9 +99,12 @@ int RunInfo(const TArgs& args) {
     return status;
 }
 
-TRegisterCommand reg{{"info", "[--json]",
+TRegisterCommand reg{{"info",
+                      "[--json]",
                       "запускает программу на папке программы и показывает оборудование, папки и настройки",
-                      {"json"}, {}, RunInfo}};
+                      {"json"},
+                      {},
+                      RunInfo}};
 
 }  // namespace
 }  // namespace tablo::cli

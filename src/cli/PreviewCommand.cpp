@@ -36,8 +36,8 @@ constexpr bool kLargeLeds = true;  // 3 x 3 pixels per LED at a pitch of 4: a pi
 std::tm ParseClock(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5 || y < 1970 ||
-        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &tail) != 5 || y < 1970 || mo < 1 ||
+        mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || h < 0 || mi < 0)
         throw TUsageError{"--clock: ожидается \"ГГГГ-ММ-ДД ЧЧ:ММ\""};
     std::tm tm{};
     tm.tm_year = y - 1900;
@@ -139,7 +139,8 @@ public:
 
 private:
     static int Write(GifFileType* gif, const GifByteType* data, int length) {
-        static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+        static_cast<std::string*>(gif->UserData)
+            ->append(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
         return length;
     }
     static long long Hundredths(long long ms) { return (ms + 5) / 10; }
@@ -203,7 +204,8 @@ std::string PngBytes(const TBoardFrame& frame) {
     std::string out;
     std::vector<png_color> palette;
     for (uint32_t rgb : kBoardPalette)
-        palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
+        palette.push_back(
+            {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw TError("Не удалось записать PNG");
@@ -228,8 +230,7 @@ std::string PngBytes(const TBoardFrame& frame) {
 int RequiredIndex(const TArgs& args, const std::string& name, int count, const char* what) {
     if (!args.Option(name)) throw TUsageError{"укажите --" + name};
     const int v = args.IntOption(name, -1);
-    if (v < 0 || v >= count)
-        throw TUsageError{"--" + name + ": " + what + " от 0 до " + std::to_string(count - 1)};
+    if (v < 0 || v >= count) throw TUsageError{"--" + name + ": " + what + " от 0 до " + std::to_string(count - 1)};
     return v;
 }
 
@@ -258,8 +259,7 @@ int RunPreview(const TArgs& args) {
         throw TUsageError{"--direction и --stop только для маршрута"};
     }
     const int seconds = args.IntOption("seconds", 10);
-    if (seconds < 0 || seconds > kMaxSeconds)
-        throw TUsageError{"--seconds: от 0 до " + std::to_string(kMaxSeconds)};
+    if (seconds < 0 || seconds > kMaxSeconds) throw TUsageError{"--seconds: от 0 до " + std::to_string(kMaxSeconds)};
     std::tm clock{};
     if (auto c = args.Option("clock")) {
         clock = ParseClock(*c);
@@ -271,8 +271,7 @@ int RunPreview(const TArgs& args) {
     TConsoleReporter reporter;
     auto app = StartFor(args, reporter, true);
     const TBoardProfile& geometry = app->Profile().Boards[static_cast<size_t>(board)];
-    if (!geometry.Active())
-        throw TError("Табло " + std::to_string(board) + " нет в профиле оборудования");
+    if (!geometry.Active()) throw TError("Табло " + std::to_string(board) + " нет в профиле оборудования");
     TProgramEncoder encoder(app->Profile(), app->Fonts(), app->EffectSpeeds(), reporter);
 
     std::string program;  // with the width byte
@@ -323,11 +322,14 @@ int RunPreview(const TArgs& args) {
     return kExitOk;
 }
 
-TRegisterCommand reg{{"preview",
-                      "FILE.bus --direction P --stop K --event E --board B --out OUT.gif|OUT.png "
-                      "[--clock \"ГГГГ-ММ-ДД ЧЧ:ММ\"] [--seconds N] | FILE.prg [--event E] --board B --out ...",
-                      "проигрывает программу табло и записывает, что показывает табло: GIF первых N секунд или PNG через N секунд",
-                      {}, {"direction", "stop", "event", "board", "out", "clock", "seconds"}, RunPreview}};
+TRegisterCommand reg{
+    {"preview",
+     "FILE.bus --direction P --stop K --event E --board B --out OUT.gif|OUT.png "
+     "[--clock \"ГГГГ-ММ-ДД ЧЧ:ММ\"] [--seconds N] | FILE.prg [--event E] --board B --out ...",
+     "проигрывает программу табло и записывает, что показывает табло: GIF первых N секунд или PNG через N секунд",
+     {},
+     {"direction", "stop", "event", "board", "out", "clock", "seconds"},
+     RunPreview}};
 
 }  // namespace
 }  // namespace tablo::cli

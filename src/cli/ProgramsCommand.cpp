@@ -61,9 +61,12 @@ int RunPrograms(const TArgs& args) {
     return kExitOk;
 }
 
-TRegisterCommand reg{{"programs", "FILE.bus [--direction P] [--stop K]",
+TRegisterCommand reg{{"programs",
+                      "FILE.bus [--direction P] [--stop K]",
                       "показывает программы табло остановок маршрута: «направление остановка событие табло: байты»",
-                      {}, {"direction", "stop"}, RunPrograms}};
+                      {},
+                      {"direction", "stop"},
+                      RunPrograms}};
 
 }  // namespace
 }  // namespace tablo::cli

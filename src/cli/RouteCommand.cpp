@@ -144,10 +144,17 @@ int RunApplySoundTemplates(const TArgs& args) {
     return kExitOk;
 }
 
-TRegisterCommand showReg{{"route show", "FILE.bus", "показывает маршрут: направления, остановки, пункты, плейлисты, сценарии",
-                          {}, {}, RunRouteShow}};
-TRegisterCommand applyReg{{"route apply-sound-templates", "FILE.bus [--yes]",
-                           "применяет звуковые шаблоны к каждой остановке маршрута и сохраняет его", {}, {},
+TRegisterCommand showReg{{"route show",
+                          "FILE.bus",
+                          "показывает маршрут: направления, остановки, пункты, плейлисты, сценарии",
+                          {},
+                          {},
+                          RunRouteShow}};
+TRegisterCommand applyReg{{"route apply-sound-templates",
+                           "FILE.bus [--yes]",
+                           "применяет звуковые шаблоны к каждой остановке маршрута и сохраняет его",
+                           {},
+                           {},
                            RunApplySoundTemplates}};
 
 bool EndsWith(const std::string& s, const char* ext) {

@@ -91,10 +91,13 @@ bool IsScriptFile(const std::string& lowerName) {
 
 TRegisterChecker scriptChecker{{"сценарий табло (.prg)", IsScriptFile, CheckScript}};
 
-TRegisterCommand reg{{"script show", "FILE.prg",
+TRegisterCommand reg{{"script show",
+                      "FILE.prg",
                       "показывает сценарий табло деревом: события, табло, блоки и тексты с эффектом, скоростью, "
                       "паузой и строками вывода",
-                      {}, {}, RunScriptShow}};
+                      {},
+                      {},
+                      RunScriptShow}};
 
 }  // namespace
 }  // namespace tablo::cli

@@ -96,11 +96,14 @@ TRegisterChecker mergeChecker{{"Merge.db", [](const std::string& n) { return n =
 TRegisterChecker messagesChecker{
     {"messages.db", [](const std::string& n) { return n == "messages.db"; }, CheckMessages}};
 
-TRegisterCommand listReg{{"stops list", "[--json]", "показывает базу данных остановок рабочей папки", {"json"}, {},
-                          RunStopsList}};
-TRegisterCommand importReg{{"stops import-kml", "ФАЙЛ.kml",
-                            "добавляет остановки из папок документа KML в базу данных остановок и сохраняет её", {},
-                            {}, RunImportKml}};
+TRegisterCommand listReg{
+    {"stops list", "[--json]", "показывает базу данных остановок рабочей папки", {"json"}, {}, RunStopsList}};
+TRegisterCommand importReg{{"stops import-kml",
+                            "ФАЙЛ.kml",
+                            "добавляет остановки из папок документа KML в базу данных остановок и сохраняет её",
+                            {},
+                            {},
+                            RunImportKml}};
 TRegisterCommand importAliasReg{{"import-kml", "ФАЙЛ.kml", "то же, что tablo stops import-kml", {}, {}, RunImportKml}};
 
 }  // namespace

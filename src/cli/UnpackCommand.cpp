@@ -49,7 +49,8 @@ std::string CheckArchive(const fs::path& file, TCheckContext&) {
     return {};
 }
 
-TRegisterCommand reg{{"unpack", "ARCHIVE DIR",
+TRegisterCommand reg{{"unpack",
+                      "ARCHIVE DIR",
                       "распаковывает архив флэш-диска (.lzw, .pak, Images.itr) в папку DIR, проверив его "
                       "контрольную сумму",
                       {},
@@ -60,7 +61,8 @@ TRegisterChecker checker{{"архив флэш-диска",
                           [](const std::string& lower) {
                               const auto ends = [&](const char* s) {
                                   const std::string e(s);
-                                  return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0;
+                                  return lower.size() >= e.size() &&
+                                         lower.compare(lower.size() - e.size(), e.size(), e) == 0;
                               };
                               return ends(".lzw") || ends(".pak") || ends(".itr");
                           },

@@ -113,8 +113,7 @@ bool ArchiveHolds(std::string_view bytes, bool compressed,
         // The names are compared with the files' own, which never repeat.
         return ForEachArchiveFile(bytes, compressed, {}, false,
                                   [&](uint32_t count, std::string&& name, std::string&& data) {
-                                      if (count != files.size() || name != files[i].first ||
-                                          data != files[i].second)
+                                      if (count != files.size() || name != files[i].first || data != files[i].second)
                                           return false;
                                       ++i;
                                       return true;

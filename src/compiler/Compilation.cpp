@@ -133,7 +133,8 @@ void TCompilation::MakeFolder(const fs::path& folder) {
 void TCompilation::WriteDataNfo(bool withCalendar) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    const int ms =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm lt{};
     localtime_r(&t, &lt);
     std::string bytes;
@@ -184,14 +185,16 @@ void TCompilation::AddMissingFile(const std::string& path) {
 void TCompilation::CheckNumberedFolders() const {
     if (project_.GroupCount() > kMaxGroups)
         throw TError("В проекте слишком много групп (" + std::to_string(project_.GroupCount()) + " > " +
-                     std::to_string(kMaxGroups) + "): папки групп на флэш-диске называются трёхзначными "
+                     std::to_string(kMaxGroups) +
+                     "): папки групп на флэш-диске называются трёхзначными "
                      "номерами 001…999");
     for (int g = 0; g < project_.GroupCount(); ++g) {
         const TProjectGroup& group = project_.Group(g);
         if (group.Count() > kMaxRoutesPerGroup)
             throw TError("В группе " + std::to_string(g + 1) + " «" + Cp1251ToUtf8(group.Name()) +
                          "» слишком много маршрутов (" + std::to_string(group.Count()) + " > " +
-                         std::to_string(kMaxRoutesPerGroup) + "): маршруты группы на флэш-диске называются "
+                         std::to_string(kMaxRoutesPerGroup) +
+                         "): маршруты группы на флэш-диске называются "
                          "трёхзначными номерами 000…999");
     }
 }

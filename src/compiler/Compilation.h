@@ -42,10 +42,10 @@ struct TTabProgs;
 struct TCompilerContext {
     const DeviceProfile& profile;
     const TSetup& setup;
-    TBusStopsDB* stops = nullptr;            // routes are loaded with it
-    const TMessageDB* messages = nullptr;    // texts of the messages chosen by GUID
+    TBusStopsDB* stops = nullptr;          // routes are loaded with it
+    const TMessageDB* messages = nullptr;  // texts of the messages chosen by GUID
     const TFontsLib& fonts;
-    TReporter& reporter;                     // the missing-files report and warnings
+    TReporter& reporter;  // the missing-files report and warnings
     // The board-program encoder (stop programs, used-font record); without one the work that needs
     // it is refused with a clear message.
     TProgramEncoder* encoder = nullptr;
@@ -181,8 +181,8 @@ public:
     TCompilerVideoList* Videos() const { return videos_.get(); }
     // The sound lines ("P" + device name + "\r") of a playlist at a stop (current and next stop for the
     // name-sound items). Raises TError when the sound list has not been made.
-    std::string SoundLines(const TPlayList& list, const TBusStopDescription* current,
-                           const TBusStopDescription* next, TSoundLineRule rule);
+    std::string SoundLines(const TPlayList& list, const TBusStopDescription* current, const TBusStopDescription* next,
+                           TSoundLineRule rule);
     // A video playlist in its text form with the video list's device names (files under VideoDir).
     std::string VideoPlaylistText(const TVideoPlayList& list) const;
 

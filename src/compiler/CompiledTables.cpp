@@ -11,14 +11,12 @@ constexpr size_t kMax16 = 0xFFFF;
 constexpr uint64_t kMax32 = 0xFFFFFFFFull;
 
 void CheckCount(size_t count, const char* table) {
-    if (count > kMax16)
-        throw TError(std::string(table) + ": " + std::to_string(count) + " записей, больше 65535");
+    if (count > kMax16) throw TError(std::string(table) + ": " + std::to_string(count) + " записей, больше 65535");
 }
 
 // The head entries and then the items: each entry starts with the 32-bit offset and 16-bit length of
 // its item, followed (scripts) by the item's CRC.
-std::unique_ptr<TByteList> BuildTextTable(const std::vector<std::string>& items, bool withCrc,
-                                          const char* table) {
+std::unique_ptr<TByteList> BuildTextTable(const std::vector<std::string>& items, bool withCrc, const char* table) {
     CheckCount(items.size(), table);
     auto out = std::make_unique<TByteList>();
     out->AppendNumber(2, true, items.size());
@@ -26,8 +24,7 @@ std::unique_ptr<TByteList> BuildTextTable(const std::vector<std::string>& items,
     uint64_t offset = 2 + entry * items.size();
     for (const std::string& item : items) {
         if (item.size() > kMax16)
-            throw TError(std::string(table) + ": запись длиной " + std::to_string(item.size()) +
-                         " байт, больше 65535");
+            throw TError(std::string(table) + ": запись длиной " + std::to_string(item.size()) + " байт, больше 65535");
         if (offset > kMax32) throw TError(std::string(table) + ": таблица больше 4 ГБ");
         out->AppendNumber(4, true, offset);
         out->AppendNumber(2, true, item.size());
@@ -45,9 +42,7 @@ int TEventsTable::Add(std::string_view text) {
     return Count() - 1;
 }
 
-std::unique_ptr<TByteList> TEventsTable::Build() const {
-    return BuildTextTable(texts_, false, "Таблица событий");
-}
+std::unique_ptr<TByteList> TEventsTable::Build() const { return BuildTextTable(texts_, false, "Таблица событий"); }
 
 int TScriptsTable::Add(std::string_view program) {
     programs_.emplace_back(program);

@@ -39,7 +39,8 @@ constexpr int kMaxReportedMissing = 16;
 
 std::string OutputFolderQuestion(const fs::path& dir) {
     int files = 0, folders = 0;
-    for (const TFolderEntry& e : FolderEntries(dir, TTemporaries::Listed)) ++(e.type == TEntryType::Folder ? folders : files);
+    for (const TFolderEntry& e : FolderEntries(dir, TTemporaries::Listed))
+        ++(e.type == TEntryType::Folder ? folders : files);
     if (files == 0 && folders == 0) return {};
     std::string description;
     if (files > 0) description = "файлы (" + std::to_string(files) + ")";
@@ -80,8 +81,7 @@ fs::path NativeOutput(std::string stored) {
 
 }  // namespace
 
-TCompiler::TCompiler(TCompilerContext context, const TProject& project, std::string outputFolder,
-                     TSmartDir& smartDir)
+TCompiler::TCompiler(TCompilerContext context, const TProject& project, std::string outputFolder, TSmartDir& smartDir)
     : compilation_(std::move(context), project, NativeOutput(std::move(outputFolder)), smartDir),
       stopPrograms_(EncodedStopPrograms(compilation_.Context())) {
     compilation_.OnProgress = [this] {
@@ -271,8 +271,8 @@ std::string TCompiler::CompileGroup(int groupIndex, TFullSetRoutes& routes) {
             for (int p = 0; p < kPassages; ++p) dirRecords += routes.Direction(*route, p, folder);
             c.Place().AtDirection(-1);
             routes.Finish(*route, folder, dirRecords);
-            const std::string record = RouteRecord(i, route->Number(), route->Name(), route->Color0(),
-                                                   route->Color1(), c.Profile().UseSofits);
+            const std::string record =
+                RouteRecord(i, route->Number(), route->Name(), route->Color0(), route->Color1(), c.Profile().UseSofits);
             if (display) {
                 c.Smart().SwitchTo(StoredPath(folder));
                 c.Smart().Pack(!c.Profile().Server);

@@ -85,7 +85,7 @@ bool TCompilerFileList::LiesUnderRoot(const std::string& path) const {
 }
 
 TMediaFileInfo& TCompilerFileList::Refresh(const std::string& fullPath, double date,
-                                                 const std::filesystem::path& native) {
+                                           const std::filesystem::path& native) {
     const auto crc = [&] { return Crc32File(native.empty() ? NativePath(fullPath) : native); };
     const std::string rel = RelativePath(fullPath);
     std::string key = CollationKey(rel);
@@ -165,8 +165,7 @@ void TCompilerFileList::SaveCache() const {
     try {
         // A cache: a damaged one is only read up to its damage and made again.
         WriteFileIfChanged(NativePath(JoinPath(root_, cacheName_)), CacheBytes(), TDurability::Generated);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TCompilerFileList::AddAll(const std::vector<std::string>& files) {

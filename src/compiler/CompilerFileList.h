@@ -25,7 +25,7 @@ struct TMediaFileInfo {
     std::string deviceName;  // sound list: 8 characters without extension; video list: with extension
     double date = 0.0;
     uint32_t crc = 0;
-    bool named = false;      // a compiled playlist named the file (this list's life only, not cached)
+    bool named = false;  // a compiled playlist named the file (this list's life only, not cached)
 };
 
 class TCompilerFileList {
@@ -99,7 +99,7 @@ private:
     size_t LowerBound(const std::string& key) const;
     TMediaFileInfo& Insert(size_t at, TMediaFileInfo entry, std::string key);
 
-    std::vector<std::string> keys_;  // the collation key of each entry's path, in the order of files_
+    std::vector<std::string> keys_;          // the collation key of each entry's path, in the order of files_
     std::unordered_set<std::string> names_;  // collation keys of the device names taken
 };
 

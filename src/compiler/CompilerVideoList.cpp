@@ -7,9 +7,7 @@
 
 namespace tablo {
 
-TCompilerVideoList::TCompilerVideoList(const std::string& root) : TCompilerFileList(root, "Video.nfo") {
-    LoadCache();
-}
+TCompilerVideoList::TCompilerVideoList(const std::string& root) : TCompilerFileList(root, "Video.nfo") { LoadCache(); }
 
 std::string TCompilerVideoList::NewDeviceName(const TMediaFileInfo& entry) {
     return DeviceFileName(FileTitle(entry.path)) + "_" + Base36(Crc16Cms(entry.path), 4, true) +

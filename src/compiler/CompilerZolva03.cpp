@@ -253,7 +253,9 @@ TZolvaDirection TCompilerZolva03::CompileDirection(const TRoute& route, int d) {
         for (int b = 0; b < kBoardCount; ++b) {
             const std::string& program = first.First(b);
             if (program.empty()) continue;
-            SetProgram(s, b, program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], route.BoardColor(b, true), true));
+            SetProgram(s, b,
+                       program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)],
+                                                  route.BoardColor(b, true), true));
         }
         for (int k = 0; k < count; ++k) CompileStop(s, k, k == 0 ? std::move(first) : TTabProgs{});
         c_.Place().AtDirection(d);

@@ -55,7 +55,7 @@ private:
     struct TGroupFiles {
         std::filesystem::path folder;
         std::vector<std::pair<std::string, std::string>> files;  // name, bytes (Routes.inf last)
-        std::string record;                                       // its Groups.inf record
+        std::string record;                                      // its Groups.inf record
     };
     TGroupFiles CompileGroup(int groupIndex);
     void WriteGroup(const TGroupFiles& group);

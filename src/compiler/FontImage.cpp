@@ -19,7 +19,8 @@ uint8_t ReverseBits(uint8_t b) {
 const std::array<char, 256>& ReversedBytes() {
     static const std::array<char, 256> table = [] {
         std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = static_cast<char>(ReverseBits(static_cast<uint8_t>(b)));
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = static_cast<char>(ReverseBits(static_cast<uint8_t>(b)));
         return t;
     }();
     return table;

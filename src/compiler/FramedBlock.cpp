@@ -21,8 +21,7 @@ std::string FramedBlock(std::string_view payload) {
 std::optional<std::string> UnframeBlock(std::string_view block) {
     if (block.size() < 4) return std::nullopt;
     const size_t len = ReadLe16(block, 0);
-    if (block.size() != len + 4 || ReadLe16(block, len + 2) != Crc16Umts(block.substr(0, len + 2)))
-        return std::nullopt;
+    if (block.size() != len + 4 || ReadLe16(block, len + 2) != Crc16Umts(block.substr(0, len + 2))) return std::nullopt;
     return std::string(block.substr(2, len));
 }
 

@@ -108,7 +108,8 @@ std::string TLzwDecoder::DecodeFile(std::string_view stream, size_t maxOutput) {
     // A code has at most 16 bits, so it lies within three bytes from the one it starts in.
     auto read = [&](int width) {
         const size_t byte = bitPos >> 3;
-        const uint32_t window = static_cast<uint32_t>(p[byte]) << 16 | (byte + 1 < size ? static_cast<uint32_t>(p[byte + 1]) << 8 : 0) |
+        const uint32_t window = static_cast<uint32_t>(p[byte]) << 16 |
+                                (byte + 1 < size ? static_cast<uint32_t>(p[byte + 1]) << 8 : 0) |
                                 (byte + 2 < size ? static_cast<uint32_t>(p[byte + 2]) : 0);
         const uint32_t v = (window >> (24 - static_cast<int>(bitPos & 7) - width)) & ((1u << width) - 1);
         bitPos += static_cast<size_t>(width);

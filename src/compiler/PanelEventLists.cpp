@@ -8,6 +8,7 @@
 #include "compiler/FramedBlock.h"
 #include "compiler/SmartDir.h"
 #include "core/Setup.h"
+#include "fonts/ProgramCodes.h"
 #include "platform/Bytes.h"
 #include "platform/Collation.h"
 #include "platform/Error.h"
@@ -15,7 +16,6 @@
 #include "platform/Text.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"
-#include "fonts/ProgramCodes.h"
 #include "scripts/StrNode.h"
 
 namespace tablo {
@@ -193,9 +193,7 @@ std::string DirectionEventList(const TRoute& route, int p, const TPanelListSourc
     return out;
 }
 
-std::string EventListFileName(std::string_view routePath) {
-    return ChangeFileExt(ExtractFileName(routePath), ".evt");
-}
+std::string EventListFileName(std::string_view routePath) { return ChangeFileExt(ExtractFileName(routePath), ".evt"); }
 
 void CheckEventListNames(const std::vector<std::string>& routePaths) {
     for (size_t i = 0; i < routePaths.size(); ++i) {

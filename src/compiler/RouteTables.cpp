@@ -187,7 +187,8 @@ std::string TDirectionEvents::Finish() {
             c_.Smart().Register(JoinPath(storedFolder_, pText_ + ".mp3"));
     }
     const std::string head = pText_ + std::string(2, '\0') + PadText(endName_, 20, false) + " \r";
-    return ZeroFilled(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection), kRecordSize);
+    return ZeroFilled(head + ZeroPadded(counter_ - p_ * kEventsPerDirection - 1, 3) + std::to_string(nextDirection),
+                      kRecordSize);
 }
 
 // ---- The board-program directions ----
@@ -250,8 +251,9 @@ void TBoardProgramDirections::AddProgram(TDirection& d, int b, const std::string
     list.push_back(entry);
     if (programFiles_) {
         d.framed[static_cast<size_t>(b)].push_back(FramedBlock(entry));
-        c_.Smart().WriteText(JoinPath(d.folder, d.pText + std::to_string(b) + ZeroPadded(static_cast<int>(list.size()) - 1, 3)),
-                             d.framed[static_cast<size_t>(b)].back());
+        c_.Smart().WriteText(
+            JoinPath(d.folder, d.pText + std::to_string(b) + ZeroPadded(static_cast<int>(list.size()) - 1, 3)),
+            d.framed[static_cast<size_t>(b)].back());
     }
 }
 
@@ -259,7 +261,9 @@ void TBoardProgramDirections::StartPrograms(TDirection& d, const TTabProgs& firs
     for (int b = 0; b < kBoardCount; ++b) {
         const std::string& program = first.First(b);
         if (program.empty()) continue;
-        AddProgram(d, b, program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], d.route.BoardColor(b, true), true));
+        AddProgram(
+            d, b,
+            program + BoardColorSuffix(c_.Profile().Boards[static_cast<size_t>(b)], d.route.BoardColor(b, true), true));
     }
 }
 
@@ -328,12 +332,14 @@ void TBoardProgramDirections::RebuildCommandLines(TDirection& d) {
         if (programFiles_) {
             if (boardChangesOnly_ && current == d.lastNamed[static_cast<size_t>(b)]) continue;
             const std::string& block = d.framed[static_cast<size_t>(b)][static_cast<size_t>(current)];
-            d.commandLines += "T" + d.pText + std::to_string(b) + ZeroPadded(current, 3) +
-                              block.substr(block.size() - 2) + "\r";
+            d.commandLines +=
+                "T" + d.pText + std::to_string(b) + ZeroPadded(current, 3) + block.substr(block.size() - 2) + "\r";
             d.lastNamed[static_cast<size_t>(b)] = current;
         } else {
-            const size_t base = tables_[static_cast<size_t>(b)].size();  // the programs of the route's earlier directions
-            d.commandLines += "T" + std::to_string(b) + BigEndianBytes(static_cast<uint32_t>(base + static_cast<size_t>(current)), 2) + "\r";
+            const size_t base =
+                tables_[static_cast<size_t>(b)].size();  // the programs of the route's earlier directions
+            d.commandLines += "T" + std::to_string(b) +
+                              BigEndianBytes(static_cast<uint32_t>(base + static_cast<size_t>(current)), 2) + "\r";
         }
     }
 }
@@ -346,7 +352,9 @@ std::string TBoardProgramDirections::FinishDirection(TDirection& d) {
         c_.Smart().WriteText(JoinPath(d.folder, d.pText + ".cit"), FramedBlock(d.route.SpCity + d.pText));
     if (!programFiles_)
         for (int b = 0; b < kBoardCount; ++b)
-            tables_[static_cast<size_t>(b)].insert(tables_[static_cast<size_t>(b)].end(), d.lists[static_cast<size_t>(b)].begin(), d.lists[static_cast<size_t>(b)].end());
+            tables_[static_cast<size_t>(b)].insert(tables_[static_cast<size_t>(b)].end(),
+                                                   d.lists[static_cast<size_t>(b)].begin(),
+                                                   d.lists[static_cast<size_t>(b)].end());
     return record;
 }
 
@@ -354,7 +362,8 @@ void TBoardProgramDirections::WriteBoardTables(const std::filesystem::path& rout
     const std::string folder = StoredPath(routeFolder);
     for (int b = 0; b < kBoardCount; ++b) {
         if (!tables_[static_cast<size_t>(b)].empty())
-            c_.Smart().WriteText(JoinPath(folder, std::to_string(b) + ".tab"), BoardTable(tables_[static_cast<size_t>(b)]));
+            c_.Smart().WriteText(JoinPath(folder, std::to_string(b) + ".tab"),
+                                 BoardTable(tables_[static_cast<size_t>(b)]));
         tables_[static_cast<size_t>(b)].clear();
     }
 }
@@ -433,8 +442,7 @@ void TSingleFolderDirections::Write(const TRoute& route, int p) {
     std::array<std::string, kBoardCount> current;
     c_.Place().AtStop(route, p, 0);
     TTabProgs first = stopPrograms_(passage.Stop(0), route);  // used again for the first stop below
-    for (int b = 0; b < kBoardCount; ++b)
-        current[static_cast<size_t>(b)] = first.First(b);
+    for (int b = 0; b < kBoardCount; ++b) current[static_cast<size_t>(b)] = first.First(b);
     for (int k = 0; k < count; ++k) {
         c_.Place().AtStop(route, p, k);
         c_.StepAdvance();

@@ -117,7 +117,7 @@ private:
 
     TCompilation& c_;
     TStopPrograms stopPrograms_;
-    bool programFiles_;     // device types 2 and 20: one file per program
+    bool programFiles_;      // device types 2 and 20: one file per program
     bool boardChangesOnly_;  // device type 20
     // Device type 22: the programs of each board over the route's directions so far.
     std::array<std::vector<std::string>, kBoardCount> tables_;

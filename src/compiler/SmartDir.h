@@ -43,15 +43,15 @@ public:
     void Forget(const std::string& folder);
 
     // Writes bytes as the file's whole content unless the entry shows the same CRC and the file still
-    // exists with the manifest's size. A link in the folder is never taken for a file that holds them. Empty bytes delete the file and its entry. Raises TError when the
-    // file cannot be written.
+    // exists with the manifest's size. A link in the folder is never taken for a file that holds them. Empty bytes
+    // delete the file and its entry. Raises TError when the file cannot be written.
     void WriteText(const std::string& path, std::string_view bytes);
     // The same for a Windows-1251 text written as UTF-16 little-endian with the byte-order mark FF FE.
     void WriteUtf16(const std::string& path, std::string_view text);
     // Copies source over target unless the target's entry shows the source's CRC (crc, or computed when
     // 0) and the target still exists. The copy goes to a temporary beside the target and is renamed over
-    // it, so a failed copy leaves no torn file, and a link at the target is replaced, not written through. Returns false (and changes nothing) when the source does not exist;
-    // raises TError when the copy fails otherwise.
+    // it, so a failed copy leaves no torn file, and a link at the target is replaced, not written through. Returns
+    // false (and changes nothing) when the source does not exist; raises TError when the copy fails otherwise.
     bool CopyFile(const std::string& source, const std::string& target, uint32_t crc = 0);
     // Sets the entry of an existing file to its size and CRC, of a missing one to state 0.
     void Register(const std::string& path);

@@ -43,11 +43,11 @@ std::string TaggedDisplayText(uint8_t tag, std::string_view text);
 // What the stop information file of one stop shows (Windows-1251 texts).
 struct TStopInfo {
     std::string routeNumber;
-    std::string stopName;                    // the coming stop
-    std::vector<std::string> laterStops;     // the stops after it, in order (only the first 8 are written)
-    std::string startName;                   // the direction's start name
-    std::string endName;                     // the direction's end name
-    std::array<std::string, 3> messages;     // the coming stop's messages; empty ones are left out
+    std::string stopName;                 // the coming stop
+    std::vector<std::string> laterStops;  // the stops after it, in order (only the first 8 are written)
+    std::string startName;                // the direction's start name
+    std::string endName;                  // the direction's end name
+    std::array<std::string, 3> messages;  // the coming stop's messages; empty ones are left out
 };
 
 // The bytes of a stop information file: the tagged texts 01 02 03 06 07… 08 0B 0C 09…, then trailer

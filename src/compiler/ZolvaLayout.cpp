@@ -36,8 +36,7 @@ std::string ZolvaRouteFile(const std::vector<TZolvaDirection>& directions) {
     const uint64_t first = 2 + 16 * count;
     for (size_t d = 0; d < count; ++d) {
         const TZolvaDirection& dir = directions[d];
-        if (dir.endName.size() > 0xFF)
-            throw TError("Файл маршрута: название конечной длиннее 255 байт");
+        if (dir.endName.size() > 0xFF) throw TError("Файл маршрута: название конечной длиннее 255 байт");
         const uint64_t block = first + blocks.size();
         const uint64_t zones = block + 2 + dir.endName.size();
         const uint64_t events = zones + dir.zones.size();
@@ -63,7 +62,8 @@ std::string ZolvaRouteRecord(int position, std::string_view number, std::string_
     std::string text(number);
     text += "-";
     text += name;
-    return Number3(position, "Номер маршрута") + Field(text, 27) + static_cast<char>(colour1) + static_cast<char>(colour2);
+    return Number3(position, "Номер маршрута") + Field(text, 27) + static_cast<char>(colour1) +
+           static_cast<char>(colour2);
 }
 
 std::string ZolvaD00Line(std::string_view number, std::string_view endName) {

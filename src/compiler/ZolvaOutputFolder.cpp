@@ -47,13 +47,13 @@ std::string Utf8(const fs::path& p) {
 void EmptyOutputFolder(const fs::path& folder, const std::vector<fs::path>& sources) {
     // Only the link itself goes when one stands in the folder's place: what it leads to is not emptied.
     std::error_code linkEc;
-    const fs::path target = fs::is_symlink(folder, linkEc) ? Resolved(folder.parent_path()) / folder.filename()
-                                                           : Resolved(folder);
+    const fs::path target =
+        fs::is_symlink(folder, linkEc) ? Resolved(folder.parent_path()) / folder.filename() : Resolved(folder);
     for (const fs::path& source : sources) {
         if (source.empty()) continue;
         if (IsInside(Resolved(source), target))
-            throw TError("Папка \"" + Utf8(folder) + "\" не может быть очищена: в ней находится \"" +
-                         Utf8(source) + "\"");
+            throw TError("Папка \"" + Utf8(folder) + "\" не может быть очищена: в ней находится \"" + Utf8(source) +
+                         "\"");
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -14,8 +14,7 @@ void TZolvaZoneTriggers::FlushPending() {
     if (enter_ != kNoEvent) zones_.Add(zone_, enter_, exit_);
 }
 
-void TZolvaZoneTriggers::OnEvent(int event, uint16_t number, const TZoneRecord& approach,
-                                 const TZoneRecord& arrival) {
+void TZolvaZoneTriggers::OnEvent(int event, uint16_t number, const TZoneRecord& approach, const TZoneRecord& arrival) {
     switch (event) {
         case 0:
             zones_.Add(zone_, enter_, number);
@@ -32,8 +31,7 @@ void TZolvaZoneTriggers::OnEvent(int event, uint16_t number, const TZoneRecord& 
             enter_ = number;
             exit_ = kNoEvent;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

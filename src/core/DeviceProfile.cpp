@@ -20,7 +20,7 @@ std::string TColor::ToHex() const {
 
 DeviceProfile::DeviceProfile() {
     static const char* const kNames[kBoardCount] = {
-        "Лобовое табло", "Боковое табло", "Заднее табло", "Салонное табло",
+        "Лобовое табло",          "Боковое табло",          "Заднее табло",           "Салонное табло",
         "Дополнительное табло 1", "Дополнительное табло 2", "Дополнительное табло 3", "Дополнительное табло 4"};
     for (int i = 0; i < kBoardCount; ++i) {
         TBoardProfile& b = Boards[i];
@@ -133,8 +133,8 @@ void DeviceProfile::Load(const std::filesystem::path& iniPath, const std::filesy
             UseAddScript = r.Bool("Settings", "UseAddScript", UseAddScript);
         }
         if (!r.Problems().empty()) {
-            std::string text = "Файл " + PathForMessage(iniPath) +
-                               ": значения вне допустимых пределов оставлены по умолчанию:";
+            std::string text =
+                "Файл " + PathForMessage(iniPath) + ": значения вне допустимых пределов оставлены по умолчанию:";
             for (const auto& p : r.Problems()) text += "\n" + Cp1251ToUtf8(p);
             reporter.Warning(text);
         }

@@ -38,8 +38,7 @@ public:
 
     // Reads iniPath (when it exists) over the defaults, then integral.add of integralDir. Problems of
     // the file (byte fields out of range) are reported once as a warning; their fields keep defaults.
-    void Load(const std::filesystem::path& iniPath, const std::filesystem::path& integralAddPath,
-              TReporter& reporter);
+    void Load(const std::filesystem::path& iniPath, const std::filesystem::path& integralAddPath, TReporter& reporter);
     // The profile of a program folder: its Tablo.ini, or profileFile when given.
     static DeviceProfile ForProgramDir(const std::filesystem::path& programDir,
                                        const std::filesystem::path& profileFile, TReporter& reporter);

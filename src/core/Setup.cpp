@@ -26,15 +26,14 @@ int BrightnessStepOfLevel(uint8_t level) {
     return 0;
 }
 
-std::array<std::array<std::array<TTemplateStr, kTemplateLines>, kLanguages>, kTemplateEvents>
-DefaultStrTemplates() {
+std::array<std::array<std::array<TTemplateStr, kTemplateLines>, kLanguages>, kTemplateEvents> DefaultStrTemplates() {
     std::array<std::array<std::array<TTemplateStr, kTemplateLines>, kLanguages>, kTemplateEvents> t{};
     const std::vector<std::vector<const char*>> lines = {
         {"Cледует по маршруту №%num% до конечной остановки %end_stop%", "Следующая остановка - %next_stop%",
          "%time%  %date%", "В салоне:%t_in%", "На улице:%t_out%"},
         {},
-        {"Cледует по маршруту №%num% до конечной остановки %end_stop%",
-         "Остановка - %stop%. Следующая - %next_stop%", "%time%  %date%", "В салоне:%t_in%", "На улице:%t_out%"},
+        {"Cледует по маршруту №%num% до конечной остановки %end_stop%", "Остановка - %stop%. Следующая - %next_stop%",
+         "%time%  %date%", "В салоне:%t_in%", "На улице:%t_out%"},
         {"Остановка - %stop%, конечная."}};
     for (int e = 0; e < kTemplateEvents; ++e)
         for (size_t k = 0; k < lines[e].size(); ++k) t[e][0][k] = TTemplateStr{Cp(lines[e][k]), 20};
@@ -313,7 +312,8 @@ void TSetup::SaveConfig(TConfigSave how) {
     for (int i = 0; i < kTemplateEvents; ++i) {
         TXmlNode pl = st.AppendChild("Playlist");
         pl.SetAttribute("Index", i);
-        for (const auto& item : SoundTemplates[i]) pl.AppendChild("Element").SetAttribute("Value", StoredItemText(*this, item));
+        for (const auto& item : SoundTemplates[i])
+            pl.AppendChild("Element").SetAttribute("Value", StoredItemText(*this, item));
     }
     TXmlNode tt = root.AppendChild("TabloTemplates");
     tt.SetAttribute("MaxLangs", static_cast<int>(MaxLangs));
@@ -349,7 +349,8 @@ void TSetup::SaveConfig(TConfigSave how) {
     TXmlNode clock = bt.AppendChild("Clock");
     for (int i = 0; i < 24; ++i) clock.SetAttribute("C" + std::to_string(i), static_cast<int>(BrightnessTab.Clock[i]));
     TXmlNode control = bt.AppendChild("Control");
-    for (int i = 0; i < 8; ++i) control.SetAttribute("C" + std::to_string(i), static_cast<int>(BrightnessTab.Control[i]));
+    for (int i = 0; i < 8; ++i)
+        control.SetAttribute("C" + std::to_string(i), static_cast<int>(BrightnessTab.Control[i]));
     if (profile_.SoundCond) {
         TXmlNode sc = root.AppendChild("SoundCond");
         for (int i = 1; i <= 3; ++i) {

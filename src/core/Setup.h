@@ -33,8 +33,7 @@ struct TScriptTemplate {
 };
 
 // The built-in interior-board language templates (language 0 only, time 20).
-std::array<std::array<std::array<TTemplateStr, kTemplateLines>, kLanguages>, kTemplateEvents>
-DefaultStrTemplates();
+std::array<std::array<std::array<TTemplateStr, kTemplateLines>, kLanguages>, kTemplateEvents> DefaultStrTemplates();
 
 struct TBrightnessTab {
     std::array<uint8_t, 16> Light{};
@@ -47,8 +46,8 @@ struct TBrightnessTab {
 
 // The 20 brightness levels of "5%" … "100%".
 extern const std::array<uint8_t, 20> BrightnessLevels;
-uint8_t BrightnessLevelOfStep(int step);  // 70 for a step of 20 or more
-int BrightnessStepOfLevel(uint8_t level);   // first matching step, or 0
+uint8_t BrightnessLevelOfStep(int step);   // 70 for a step of 20 or more
+int BrightnessStepOfLevel(uint8_t level);  // first matching step, or 0
 
 // Everything that Setup.cfg (or the legacy ini) carries.
 struct TSetupConfig {

@@ -51,9 +51,7 @@ public:
 }
 }  // namespace
 
-pugi::xml_node TXmlNode::Pugi() const {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node_));
-}
+pugi::xml_node TXmlNode::Pugi() const { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node_)); }
 
 std::string TXmlNode::Name() const { return node_ ? Cp1251(Pugi().name()) : std::string(); }
 
@@ -144,9 +142,7 @@ std::string TXmlNode::OuterXml(std::string_view indent) const {
     return Utf8ToCp1251(s);
 }
 
-bool TXmlNode::HasAttribute(std::string_view name) const {
-    return node_ && Pugi().attribute(TName(name).c_str());
-}
+bool TXmlNode::HasAttribute(std::string_view name) const { return node_ && Pugi().attribute(TName(name).c_str()); }
 
 std::optional<std::string> TXmlNode::Attribute(std::string_view name) const {
     if (!node_) return std::nullopt;
@@ -206,7 +202,8 @@ long long TXmlNode::ReadInt(std::string_view name, long long def) const {
 long long TXmlNode::ReadIntIn(std::string_view name, long long def, long long lo, long long hi) const {
     const long long v = ReadInt(name, def);
     if (v < lo || v > hi)
-        BadValue(name, std::to_string(v), ("ожидается число от " + std::to_string(lo) + " до " + std::to_string(hi)).c_str());
+        BadValue(name, std::to_string(v),
+                 ("ожидается число от " + std::to_string(lo) + " до " + std::to_string(hi)).c_str());
     return v;
 }
 
@@ -268,23 +265,21 @@ TXmlDocument TXmlDocument::Create(std::string_view rootName) {
     return d;
 }
 
-
 TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
     TXmlDocument d;
-    const pugi::xml_parse_result r =
-        d.doc_->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
-                            pugi::encoding_utf8);
+    const pugi::xml_parse_result r = d.doc_->load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
     if (!r)
-        throw TError(std::string(what) + ": документ XML составлен неверно (" + r.description() +
-                     ", позиция " + std::to_string(r.offset) + ")");
+        throw TError(std::string(what) + ": документ XML составлен неверно (" + r.description() + ", позиция " +
+                     std::to_string(r.offset) + ")");
     return d;
 }
 
 namespace {
 
 // The end of the root element's start tag in head (the index after its ">"), or 0 when head ends before
-// it or holds something else in front of it: the declaration, comments and a document type in front of it are passed over, and a ">" within a
-// quoted attribute value does not end the tag.
+// it or holds something else in front of it: the declaration, comments and a document type in front of it are passed
+// over, and a ">" within a quoted attribute value does not end the tag.
 size_t RootTagEnd(std::string_view head) {
     size_t i = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const auto after = [&head](size_t from, std::string_view end) {

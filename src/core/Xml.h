@@ -32,8 +32,8 @@ public:
     std::string Name() const;
     std::vector<TXmlNode> Children() const;  // child elements in document order
     size_t ChildCount() const;
-    TXmlNode FirstChild() const;                       // first child element, or none
-    TXmlNode Child(std::string_view name) const;       // first child element with that name, or none
+    TXmlNode FirstChild() const;                  // first child element, or none
+    TXmlNode Child(std::string_view name) const;  // first child element with that name, or none
     TXmlNode AppendChild(std::string_view name);
     // Appends a deep copy of another node (of any document).
     TXmlNode AppendCopy(const TXmlNode& other);

@@ -152,8 +152,10 @@ TBdfFont ParseBdf(std::string_view text, const std::filesystem::path& file) {
     if (font.ascent < 0 || font.descent < 0 || font.ascent + font.descent > kMaxBdfDimension)
         fail("неверные FONT_ASCENT / FONT_DESCENT");
 
-    if (registry == "ISO10646") charset = TCharset::Unicode;
-    else if (registry == "ISO8859" && encodingName == "1") charset = TCharset::Latin1;
+    if (registry == "ISO10646")
+        charset = TCharset::Unicode;
+    else if (registry == "ISO8859" && encodingName == "1")
+        charset = TCharset::Latin1;
     else if ((registry == "MICROSOFT" && encodingName == "CP1251") || registry == "CP1251" ||
              (registry == "WINDOWS" && encodingName == "1251"))
         charset = TCharset::Cp1251;
@@ -264,7 +266,8 @@ TMyFont ImportBdf(const TBdfFont& bdf, const TBdfImportOptions& o, TReporter& re
         if (const TBdfGlyph* g = bdf.Find(letter)) add(static_cast<uint8_t>(key), true, *g);
     }
     if (font.Count() == 0) throw TError(source + "в шрифте BDF нет ни одного нужного символа");
-    if (full) reporter.Warning(source + "в шрифте не может быть больше 255 символов: остальные символы пропущены");
+    if (full)
+        reporter.Warning(source + "в шрифте не может быть больше 255 символов: остальные символы пропущены");
     else if (font.Count() > kMaxProgramGlyph)
         reporter.Warning(source + "в шрифте " + std::to_string(font.Count()) +
                          " символов: номера от 250 совпадают с командами программы табло");

@@ -14,12 +14,12 @@ namespace tablo {
 class TReporter;
 
 struct TBdfGlyph {
-    char32_t code = 0;   // Unicode
-    int width = 0;       // BBX
+    char32_t code = 0;  // Unicode
+    int width = 0;      // BBX
     int height = 0;
     int xOffset = 0;
     int yOffset = 0;
-    int advance = 0;     // DWIDTH
+    int advance = 0;                      // DWIDTH
     std::vector<std::vector<bool>> rows;  // height rows of width pixels, top row first
 };
 
@@ -40,13 +40,13 @@ TBdfFont ParseBdf(std::string_view text, const std::filesystem::path& fileForMes
 TBdfFont LoadBdf(const std::filesystem::path& file);
 
 struct TBdfImportOptions {
-    std::string name;      // Windows-1251; empty: the output file's base name
-    int width = 0;         // cell width; 0: the source's cell width times scale
-    int height = 0;        // 8, 16, 24 or 32; 0: the source's height times scale rounded up
-    int scale = 1;         // every source pixel becomes scale x scale LEDs
-    int baseline = -1;     // cell row just below the baseline; -1: the source centred in the cell
+    std::string name;            // Windows-1251; empty: the output file's base name
+    int width = 0;               // cell width; 0: the source's cell width times scale
+    int height = 0;              // 8, 16, 24 or 32; 0: the source's height times scale rounded up
+    int scale = 1;               // every source pixel becomes scale x scale LEDs
+    int baseline = -1;           // cell row just below the baseline; -1: the source centred in the cell
     bool variableWidth = false;  // glyphs trimmed to their ink, then the 0xAA column (drawn blank)
-    std::u32string only;   // when not empty: take these characters only
+    std::u32string only;         // when not empty: take these characters only
 };
 
 // Builds the font (sorted as a loaded font is). Glyphs cut by the cell and a glyph count above 249 are

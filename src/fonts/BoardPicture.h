@@ -12,8 +12,8 @@ namespace tablo {
 
 enum TBoardPixel : uint8_t {
     kPixBlack = 0,
-    kPixDark,     // an unlit LED
-    kPixRed,      // lit LEDs, in the order of the colour numbers
+    kPixDark,  // an unlit LED
+    kPixRed,   // lit LEDs, in the order of the colour numbers
     kPixYellow,
     kPixGreen,
     kPixFrameLight,  // the frame's outer edges
@@ -29,7 +29,9 @@ struct TBoardPicture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // row by row, TBoardPixel values
-    uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    uint8_t At(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // Pixels per LED: normal 2 x 2 without gap, large 3 x 3 at a pitch of 4.

@@ -19,7 +19,9 @@ int Delay(uint8_t d) { return d == 0 ? 1 : d; }  // a frame delay of 0 counts as
 }  // namespace
 
 TBoardPlayer::TBoardPlayer(TBoardPlayerHost& host)
-    : host_(host), display_(std::make_unique<TPlane>()), text_(std::make_unique<TPlane>()),
+    : host_(host),
+      display_(std::make_unique<TPlane>()),
+      text_(std::make_unique<TPlane>()),
       saved_(std::make_unique<TPlane>()) {
     Clear();
 }
@@ -140,13 +142,9 @@ void TBoardPlayer::Effect(uint8_t code) {
             pos_ += 4;
             break;
         }
-        case kEffectInstant:
-            ShowAtOnce();
-            break;
+        case kEffectInstant: ShowAtOnce(); break;
         case kEffectRunning:
-        case kEffectRunningStop:
-            RunningStart(code);
-            break;
+        case kEffectRunningStop: RunningStart(code); break;
         case kEffectUnfix:
             fixed_ = 0;
             pos_ += 2;
@@ -195,8 +193,7 @@ void TBoardPlayer::Structure(uint8_t b) {
             pos_ += 2;
             break;
         }
-        default:
-            throw TProgramError{};
+        default: throw TProgramError{};
     }
 }
 
@@ -232,9 +229,7 @@ void TBoardPlayer::TextByte(uint8_t b) {
             effect_ = 0;
             pos_ += 1;
             break;
-        default:
-            Glyph(b);
-            break;
+        default: Glyph(b); break;
     }
 }
 
@@ -283,8 +278,10 @@ void TBoardPlayer::Glyph(int number) {
         cursor_ += columns;
         pos_ += 1;
     } else if (effect_ == kEffectRunning || effect_ == kEffectRunningStop) {
-        if (step_ == 0) RunGlyph(GlyphByNumber(number), false);
-        else RunGlyph(TMyChar{}, false);
+        if (step_ == 0)
+            RunGlyph(GlyphByNumber(number), false);
+        else
+            RunGlyph(TMyChar{}, false);
         if (step_ == 0) pos_ += 1;
     } else {
         throw TProgramError{};
@@ -360,11 +357,15 @@ void TBoardPlayer::CurtainColour(const std::vector<uint8_t>& revealed) {
         green += v == kLedGreen;
     }
     if (red > yellow) {
-        if (red > green) colour_ = 0;
-        else if (green > red) colour_ = 2;
+        if (red > green)
+            colour_ = 0;
+        else if (green > red)
+            colour_ = 2;
     } else {
-        if (yellow > green) colour_ = 1;
-        else if (green > yellow) colour_ = 2;
+        if (yellow > green)
+            colour_ = 1;
+        else if (green > yellow)
+            colour_ = 2;
     }
 }
 
@@ -379,9 +380,12 @@ void TBoardPlayer::Transition(uint8_t code) {
             for (int r = lo; r < hi; ++r) Put(*saved_, c, r, Get(*display_, c, r));
         step_ = vertical ? 8 * WindowCount() : w - f;
         switch (code) {
-            case kEffectSlideRight: case kEffectCurtainLeft: cursor_ = 0; break;
-            case kEffectSlideLeft: case kEffectCurtainRight: cursor_ = w - 1 - f; break;
-            case kEffectSlideTop: case kEffectCurtainBottom: cursor_ = last; break;
+            case kEffectSlideRight:
+            case kEffectCurtainLeft: cursor_ = 0; break;
+            case kEffectSlideLeft:
+            case kEffectCurtainRight: cursor_ = w - 1 - f; break;
+            case kEffectSlideTop:
+            case kEffectCurtainBottom: cursor_ = last; break;
             default: cursor_ = first; break;  // kEffectSlideBottom, kEffectCurtainTop
         }
         effect_ = code;

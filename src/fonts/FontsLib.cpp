@@ -13,7 +13,7 @@ namespace tablo {
 
 namespace fs = std::filesystem;
 
-const char* const kFixedFontFiles[7] = {"8x8.fnt",        "8x16.fnt", "6x8.fnt",  "12x16.fnt",
+const char* const kFixedFontFiles[7] = {"8x8.fnt",        "8x16.fnt",  "6x8.fnt",  "12x16.fnt",
                                         "BackNumber.fnt", "12x32.fnt", "Space.fnt"};
 const char* const kFont5x8File = "5x8.fnt";
 
@@ -25,9 +25,7 @@ fs::path Absolute(const fs::path& p) {
     return (ec ? p : a).lexically_normal();
 }
 
-bool SamePath(const fs::path& a, const fs::path& b) {
-    return SameTextNoCase(StoredPath(a), StoredPath(b));
-}
+bool SamePath(const fs::path& a, const fs::path& b) { return SameTextNoCase(StoredPath(a), StoredPath(b)); }
 
 // The entry of a folder whose name matches, letter case ignored (exact name first).
 fs::path FindInFolder(const fs::path& folder, const std::vector<fs::path>& names, const std::string& want) {

@@ -78,9 +78,7 @@ void TMyFont::LoadFromFile(const std::filesystem::path& path) {
 }
 
 void TMyFont::LoadFromBytes(std::string_view bytes, const std::filesystem::path& file) {
-    auto fail = [&](const std::string& what) -> void {
-        throw TError("Шрифт " + PathForMessage(file) + ": " + what);
-    };
+    auto fail = [&](const std::string& what) -> void { throw TError("Шрифт " + PathForMessage(file) + ": " + what); };
     auto byteAt = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     if (bytes.empty()) fail("пустой файл");
     const size_t nameLen = byteAt(0);
@@ -90,7 +88,8 @@ void TMyFont::LoadFromBytes(std::string_view bytes, const std::filesystem::path&
     const int height = byteAt(2 + nameLen);
     const int count = byteAt(3 + nameLen);
     if (width == 0) fail("ширина шрифта 0");
-    if (!ValidHeight(height)) fail("недопустимая высота шрифта " + std::to_string(height) + " (допустимы 8, 16, 24, 32)");
+    if (!ValidHeight(height))
+        fail("недопустимая высота шрифта " + std::to_string(height) + " (допустимы 8, 16, 24, 32)");
     if (count == 0) fail("в шрифте нет ни одного символа");
     const size_t headers = 4 + nameLen;
     if (bytes.size() < headers + 3 * static_cast<size_t>(count)) fail("файл обрезан: не хватает заголовков символов");

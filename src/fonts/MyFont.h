@@ -70,7 +70,7 @@ public:
 
     const std::filesystem::path& FilePath() const { return filePath_; }
     const std::string& Name() const { return name_; }  // Windows-1251
-    void SetName(std::string_view name);                // keeps the first 32 characters
+    void SetName(std::string_view name);               // keeps the first 32 characters
 
     int Count() const { return static_cast<int>(chars_.size()); }
     int Width() const { return width_; }

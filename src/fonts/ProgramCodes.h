@@ -27,20 +27,20 @@ constexpr int kFieldWeekdayName = 64;  // glyph 1..7, Monday first
 constexpr int kFieldMonthName = 65;    // glyph 1..12
 
 // ---- Effect codes (the byte after 0) ----
-constexpr uint8_t kEffectInstant = 4;        // "Мгновенно"
-constexpr uint8_t kEffectRunning = 5;        // "Бегущая строка"
-constexpr uint8_t kEffectRunningStop = 51;   // "Бегущая строка с остановкой"
-constexpr uint8_t kEffectSlideRight = 6;     // "Выезд справа"; 6..13: slides and curtains
-constexpr uint8_t kEffectSlideLeft = 7;      // "Выезд слева"
-constexpr uint8_t kEffectSlideTop = 8;       // "Выезд сверху"
-constexpr uint8_t kEffectSlideBottom = 9;    // "Выезд снизу"
-constexpr uint8_t kEffectCurtainLeft = 10;   // "Шторка слева"
-constexpr uint8_t kEffectCurtainRight = 11;  // "Шторка справа"
-constexpr uint8_t kEffectCurtainTop = 12;    // "Шторка сверху"
-constexpr uint8_t kEffectCurtainBottom = 13; // "Шторка снизу"
-constexpr uint8_t kEffectScrolling = 41;     // "Скроллинг"
-constexpr uint8_t kEffectFix = 40;           // "Зафиксировать текст"
-constexpr uint8_t kEffectUnfix = 39;         // "Снять фиксацию"
+constexpr uint8_t kEffectInstant = 4;         // "Мгновенно"
+constexpr uint8_t kEffectRunning = 5;         // "Бегущая строка"
+constexpr uint8_t kEffectRunningStop = 51;    // "Бегущая строка с остановкой"
+constexpr uint8_t kEffectSlideRight = 6;      // "Выезд справа"; 6..13: slides and curtains
+constexpr uint8_t kEffectSlideLeft = 7;       // "Выезд слева"
+constexpr uint8_t kEffectSlideTop = 8;        // "Выезд сверху"
+constexpr uint8_t kEffectSlideBottom = 9;     // "Выезд снизу"
+constexpr uint8_t kEffectCurtainLeft = 10;    // "Шторка слева"
+constexpr uint8_t kEffectCurtainRight = 11;   // "Шторка справа"
+constexpr uint8_t kEffectCurtainTop = 12;     // "Шторка сверху"
+constexpr uint8_t kEffectCurtainBottom = 13;  // "Шторка снизу"
+constexpr uint8_t kEffectScrolling = 41;      // "Скроллинг"
+constexpr uint8_t kEffectFix = 40;            // "Зафиксировать текст"
+constexpr uint8_t kEffectUnfix = 39;          // "Снять фиксацию"
 
 constexpr bool IsTransitionEffect(int code) { return code >= kEffectSlideRight && code <= kEffectCurtainBottom; }
 
@@ -48,7 +48,7 @@ constexpr bool IsTransitionEffect(int code) { return code >= kEffectSlideRight &
 struct TEffectInfo {
     const char* nameUtf8;  // "Бегущая строка", ...
     uint8_t code;
-    bool onColourBoards;   // offered on colour boards
+    bool onColourBoards;  // offered on colour boards
 };
 constexpr int kEffectCount = 14;
 inline constexpr std::array<TEffectInfo, kEffectCount> kEffects = {{

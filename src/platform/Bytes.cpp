@@ -26,16 +26,18 @@ std::string ZeroFilled(std::string bytes, size_t length) {
     return bytes;
 }
 
-uint16_t ReadLe16(std::string_view b, size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8); }
+uint16_t ReadLe16(std::string_view b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
 
 uint32_t ReadLe32(std::string_view b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
-void TByteReader::Fail(const std::string& what) const {
-    throw TError(subject_ + " повреждён: " + what);
-}
+void TByteReader::Fail(const std::string& what) const { throw TError(subject_ + " повреждён: " + what); }
 
 void TByteReader::Need(size_t count) const {
     if (count > bytes_.size() - at_) Fail("данные обрываются");
@@ -44,7 +46,8 @@ void TByteReader::Need(size_t count) const {
 uint64_t TByteReader::Number(int count) {
     Need(static_cast<size_t>(count));
     uint64_t value = 0;
-    for (int i = 0; i < count; ++i) value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[at_ + static_cast<size_t>(i)])) << (8 * i);
+    for (int i = 0; i < count; ++i)
+        value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[at_ + static_cast<size_t>(i)])) << (8 * i);
     at_ += static_cast<size_t>(count);
     return value;
 }

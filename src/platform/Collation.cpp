@@ -31,7 +31,8 @@ class TUtf16 {
 public:
     explicit TUtf16(std::string_view text) {
         char16_t* out = text.size() <= kShort ? small_ : (large_ = std::make_unique<char16_t[]>(text.size())).get();
-        for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
+        for (size_t i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(text[i])));
         data_ = out;
         size_ = static_cast<int32_t>(text.size());
     }

@@ -49,7 +49,8 @@ constexpr std::array<std::array<uint16_t, 256>, 8> MakeSlices16() {
 constexpr auto kSlices16 = MakeSlices16();
 
 uint32_t Word(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ uint16_t Crc16(std::string_view bytes, uint16_t initial) {
     size_t n = bytes.size();
     for (; n >= 8; n -= 8, p += 8) {
         crc = static_cast<uint16_t>(kSlices16[7][p[0] ^ (crc >> 8)] ^ kSlices16[6][p[1] ^ (crc & 0xFF)] ^
-                                    kSlices16[5][p[2]] ^ kSlices16[4][p[3]] ^ kSlices16[3][p[4]] ^
-                                    kSlices16[2][p[5]] ^ kSlices16[1][p[6]] ^ kSlices16[0][p[7]]);
+                                    kSlices16[5][p[2]] ^ kSlices16[4][p[3]] ^ kSlices16[3][p[4]] ^ kSlices16[2][p[5]] ^
+                                    kSlices16[1][p[6]] ^ kSlices16[0][p[7]]);
     }
     for (; n > 0; --n, ++p) crc = Crc16Step(crc, *p);
     return crc;
@@ -80,9 +81,8 @@ uint32_t Crc32(std::string_view bytes, uint32_t initial) {
     for (; n >= 8; n -= 8, p += 8) {
         const uint32_t a = crc ^ Word(p);
         const uint32_t b = Word(p + 4);
-        crc = kSlices[7][a >> 24] ^ kSlices[6][(a >> 16) & 0xFF] ^ kSlices[5][(a >> 8) & 0xFF] ^
-              kSlices[4][a & 0xFF] ^ kSlices[3][b >> 24] ^ kSlices[2][(b >> 16) & 0xFF] ^
-              kSlices[1][(b >> 8) & 0xFF] ^ kSlices[0][b & 0xFF];
+        crc = kSlices[7][a >> 24] ^ kSlices[6][(a >> 16) & 0xFF] ^ kSlices[5][(a >> 8) & 0xFF] ^ kSlices[4][a & 0xFF] ^
+              kSlices[3][b >> 24] ^ kSlices[2][(b >> 16) & 0xFF] ^ kSlices[1][(b >> 8) & 0xFF] ^ kSlices[0][b & 0xFF];
     }
     for (; n > 0; --n, ++p) crc = Crc32Step(crc, *p);
     return crc;

@@ -36,8 +36,7 @@ std::vector<std::string> TEffectSpeeds::Load(const std::filesystem::path& file) 
         const auto value = ParseInt(*text);
         if (!value || *value < 0 || *value > 255) {
             problems.push_back("Файл " + PathForMessage(file) + ": задержка эффекта " + key +
-                               " не число от 0 до 255; взято значение по умолчанию " +
-                               std::to_string(e.defaultDelay));
+                               " не число от 0 до 255; взято значение по умолчанию " + std::to_string(e.defaultDelay));
             continue;
         }
         table_[e.code] = static_cast<uint8_t>(*value);

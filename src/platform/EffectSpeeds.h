@@ -19,8 +19,20 @@ struct TEffectDelay {
     uint8_t defaultDelay;
 };
 inline constexpr std::array<TEffectDelay, 14> kEffectDelays = {{
-    {5, 20}, {51, 20}, {4, 0}, {6, 11}, {7, 11}, {8, 70}, {9, 70},
-    {10, 11}, {11, 11}, {12, 70}, {13, 70}, {41, 90}, {40, 0}, {39, 0},
+    {5, 20},
+    {51, 20},
+    {4, 0},
+    {6, 11},
+    {7, 11},
+    {8, 70},
+    {9, 70},
+    {10, 11},
+    {11, 11},
+    {12, 70},
+    {13, 70},
+    {41, 90},
+    {40, 0},
+    {39, 0},
 }};
 
 constexpr const char* kEffectSpeedsFile = "effects.ini";

@@ -105,7 +105,8 @@ bool FileHolds(const std::filesystem::path& path, std::string_view bytes) {
         for (;;) {
             const ssize_t n = ::read(fd, block, sizeof block);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || static_cast<size_t>(n) > bytes.size() - at || bytes.compare(at, static_cast<size_t>(n), block, static_cast<size_t>(n)) != 0) {
+            if (n < 0 || static_cast<size_t>(n) > bytes.size() - at ||
+                bytes.compare(at, static_cast<size_t>(n), block, static_cast<size_t>(n)) != 0) {
                 same = false;
                 break;
             }
@@ -241,7 +242,9 @@ private:
     int lockFd_ = -1;
 };
 
-std::string WriteFailure(const std::filesystem::path& path) { return "Не удалось записать файл " + PathForMessage(path); }
+std::string WriteFailure(const std::filesystem::path& path) {
+    return "Не удалось записать файл " + PathForMessage(path);
+}
 
 }  // namespace
 
@@ -258,7 +261,8 @@ bool RemoveStaleTemporary(int dirFd, const char* name) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     bool removed = false;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     // Only a regular file that nobody holds locked, and only while the name still leads to it.
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
@@ -282,10 +286,10 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     file.Commit(durability);
 }
 
-void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target,
-                    TDurability durability) {
+void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& target, TDurability durability) {
     TReadFile from(source);
-    TTemporaryFile file(target, "Не удалось скопировать файл " + PathForMessage(source) + " в " + PathForMessage(target));
+    TTemporaryFile file(target,
+                        "Не удалось скопировать файл " + PathForMessage(source) + " в " + PathForMessage(target));
     std::string block(64 * 1024, '\0');
     while (const size_t n = from.Read(block.data(), block.size())) file.Write(std::string_view(block.data(), n));
     file.Commit(durability);
@@ -293,7 +297,8 @@ void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
 
 bool CopyFileIfChanged(const std::filesystem::path& source, const std::filesystem::path& target,
                        TDurability durability) {
-    struct stat src {}, dst {};
+    struct stat src {
+    }, dst{};
     if (::stat(source.c_str(), &src) == 0 && ::lstat(target.c_str(), &dst) == 0 && S_ISREG(src.st_mode) &&
         S_ISREG(dst.st_mode) && src.st_size == dst.st_size) {
         // Compared block by block; the target is opened without following a link put there meanwhile.
@@ -321,7 +326,8 @@ bool CopyFileIfChanged(const std::filesystem::path& source, const std::filesyste
 
 void FlushFileSystem(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TError("Не удалось записать данные на диск " + PathForMessage(path) + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw TError("Не удалось записать данные на диск " + PathForMessage(path) + ": " + std::strerror(errno));
     const bool synced = ::syncfs(fd) == 0;
     const std::string err = synced ? std::string() : std::strerror(errno);
     ::close(fd);

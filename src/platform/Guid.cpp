@@ -8,8 +8,7 @@
 namespace tablo {
 
 TGuid TGuid::New() {
-    thread_local std::mt19937_64 rng{std::random_device{}() ^
-                                     (static_cast<uint64_t>(std::random_device{}()) << 32)};
+    thread_local std::mt19937_64 rng{std::random_device{}() ^ (static_cast<uint64_t>(std::random_device{}()) << 32)};
     const uint64_t a = rng(), b = rng();
     TGuid g;
     g.Data1 = static_cast<uint32_t>(a >> 32);
@@ -21,8 +20,7 @@ TGuid TGuid::New() {
 }
 
 std::optional<TGuid> TGuid::Parse(std::string_view t) {
-    if (t.size() != 38 || t[0] != '{' || t[37] != '}' || t[9] != '-' || t[14] != '-' || t[19] != '-' ||
-        t[24] != '-')
+    if (t.size() != 38 || t[0] != '{' || t[37] != '}' || t[9] != '-' || t[14] != '-' || t[19] != '-' || t[24] != '-')
         return std::nullopt;
     uint8_t bytes[16];
     int n = 0;
@@ -37,7 +35,8 @@ std::optional<TGuid> TGuid::Parse(std::string_view t) {
         i += 2;
     }
     TGuid g;
-    g.Data1 = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 | static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    g.Data1 = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+              static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
     g.Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
     g.Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
     for (int i = 0; i < 8; ++i) g.Data4[i] = bytes[8 + i];
@@ -47,8 +46,8 @@ std::optional<TGuid> TGuid::Parse(std::string_view t) {
 std::string TGuid::ToString() const {
     char buf[40];
     std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(Data1),
-                  static_cast<unsigned>(Data2), static_cast<unsigned>(Data3), Data4[0], Data4[1], Data4[2], Data4[3], Data4[4],
-                  Data4[5], Data4[6], Data4[7]);
+                  static_cast<unsigned>(Data2), static_cast<unsigned>(Data3), Data4[0], Data4[1], Data4[2], Data4[3],
+                  Data4[4], Data4[5], Data4[6], Data4[7]);
     return buf;
 }
 

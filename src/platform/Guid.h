@@ -15,7 +15,7 @@ struct TGuid {
     uint16_t Data3 = 0;
     std::array<uint8_t, 8> Data4{};
 
-    static TGuid New();  // random, version 4
+    static TGuid New();                                        // random, version 4
     static std::optional<TGuid> Parse(std::string_view text);  // case-insensitive digits; braces required
     std::string ToString() const;
     bool IsNull() const;

@@ -16,9 +16,7 @@ namespace {
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
 bool IsWindowsAbsolute(std::string_view s) {
-    if (s.size() >= 2 && s[1] == ':' &&
-        ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
-        return true;
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) return true;
     return s.size() >= 2 && s[0] == '\\' && s[1] == '\\';
 }
 

@@ -257,7 +257,8 @@ size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
         Messages = {};
         if (const TXmlNode messages = el.Child("Messages")) {
             const auto children = messages.Children();
-            for (size_t i = 0; i < children.size() && i < kStopMessages; ++i) Messages[i] = children[i].ReadText("Value");
+            for (size_t i = 0; i < children.size() && i < kStopMessages; ++i)
+                Messages[i] = children[i].ReadText("Value");
         }
     }
     return cut;
@@ -286,8 +287,7 @@ void TBusStop::WriteXml(TXmlNode& parent) const {
                 script.AppendCopy(root);
                 written = true;
             }
-        } catch (const TError&) {
-        }
+        } catch (const TError&) {}
         if (!written) script.SetText(Script);
     }
     if (const TBusStopCoord* p = ChosenPoint(); p && p->longitude != kNoCoord) {

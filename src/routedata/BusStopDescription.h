@@ -20,9 +20,9 @@ constexpr uint16_t kNoStopId = 0xFFFF;  // key not yet issued
 class TBusStopDescription {
 public:
     uint16_t id = kNoStopId;
-    bool key = false;       // key stop ("Ключевая остановка")
-    TLangStrings Name;      // name per language
-    TLangStrings SoundFile; // announcement sound per language, stored paths
+    bool key = false;        // key stop ("Ключевая остановка")
+    TLangStrings Name;       // name per language
+    TLangStrings SoundFile;  // announcement sound per language, stored paths
     TCoordList Coords;
     TGuid guid;
 

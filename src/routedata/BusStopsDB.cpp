@@ -109,8 +109,8 @@ std::string UnusableZones(const std::vector<TBusStopDescriptionPtr>& list) {
         for (int i = 0; i < kCoordCount; ++i) {
             const TBusStopCoord& p = d->Coords.At(i);
             if (!p.IsSet()) continue;
-            for (const auto& [radius, what] : {std::pair{p.size, "радиус зоны остановки"},
-                                               std::pair{p.extraSize, "радиус зоны приближения"}}) {
+            for (const auto& [radius, what] :
+                 {std::pair{p.size, "радиус зоны остановки"}, std::pair{p.extraSize, "радиус зоны приближения"}}) {
                 if (ZoneFits(radius, p.longitude, p.latitude)) continue;
                 if (++count > kMaxZoneLines) continue;
                 lines += "\nОстановка \"" + Cp1251ToUtf8(d->Name.Get(0)) + "\", пункт №" + std::to_string(i + 1) +
@@ -188,7 +188,8 @@ TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
             TBusStopDescriptionPtr d = version == 1 ? ReadOld(e) : ReadCurrent(e);
             if (!d) {
                 ++rejected;
-                if (firstProblem.empty()) firstProblem = "элемент без атрибута " + std::string(version == 1 ? "ID" : "id");
+                if (firstProblem.empty())
+                    firstProblem = "элемент без атрибута " + std::string(version == 1 ? "ID" : "id");
                 continue;
             }
             Add(std::move(d));
@@ -199,10 +200,11 @@ TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
     }
     if (const std::string zones = UnusableZones(list_); !zones.empty())
         reporter_.Warning("Зоны пунктов остановок, которые нельзя записать для контроллера (маршруты с ними "
-                          "не скомпилируются):" + FileLine(file) + zones);
+                          "не скомпилируются):" +
+                          FileLine(file) + zones);
     if (rejected > 0) {
-        reporter_.Error(kDamagedText + FileLine(file) + "\nПропущено остановок: " + std::to_string(rejected) +
-                        " (" + firstProblem + ")");
+        reporter_.Error(kDamagedText + FileLine(file) + "\nПропущено остановок: " + std::to_string(rejected) + " (" +
+                        firstProblem + ")");
         return state_ = TLoadState::Partial;
     }
     return state_ = TLoadState::Complete;
@@ -282,9 +284,8 @@ void TBusStopsDB::Delete(int index) {
 }
 
 void TBusStopsDB::Sort() {
-    std::stable_sort(list_.begin(), list_.end(), [](const auto& a, const auto& b) {
-        return TBusStopDescription::CompareByName(*a, *b) < 0;
-    });
+    std::stable_sort(list_.begin(), list_.end(),
+                     [](const auto& a, const auto& b) { return TBusStopDescription::CompareByName(*a, *b) < 0; });
 }
 
 void TBusStopsDB::Clear() { list_.clear(); }

@@ -134,7 +134,8 @@ void TCalendar::Save(const std::filesystem::path& path, const TSetup& setup) con
             TXmlNode day = month.AppendChild("Day");
             day.SetAttribute("Number", d);
             for (const auto& item : list.Items())
-                if (item.Kind() == pkFile) day.AppendChild("File").SetAttribute("path", setup.RelativePath(item.Path()));
+                if (item.Kind() == pkFile)
+                    day.AppendChild("File").SetAttribute("path", setup.RelativePath(item.Path()));
         }
     }
     doc.SaveFile(path);

@@ -63,8 +63,8 @@ TZoneRecord NoZoneRecord() {
 
 std::string PlaceholderZoneText(int level) {
     const std::string t = Tabs(level), t1 = Tabs(level + 1);
-    return t + "<zone shape=rectangle>\r\n" + t1 + "<point lat=0 lon=0 />\r\n" + t1 + "<point lat=0 lon=0 />\r\n" +
-           t1 + "<radius>50</radius>\r\n" + t + "</zone>\r\n";
+    return t + "<zone shape=rectangle>\r\n" + t1 + "<point lat=0 lon=0 />\r\n" + t1 + "<point lat=0 lon=0 />\r\n" + t1 +
+           "<radius>50</radius>\r\n" + t + "</zone>\r\n";
 }
 
 // ---- TCoordZone ----
@@ -112,8 +112,8 @@ TZoneRecord TCoordZone::Record(bool useAzimuth) const {
 
 std::string TCoordZone::KmlPolygon() const {
     auto pair = [](double lon, double lat) { return F6(lon) + "," + F6(lat) + ",0"; };
-    return pair(lonMin, latMin) + "," + pair(lonMax, latMin) + "," + pair(lonMax, latMax) + "," +
-           pair(lonMin, latMax) + "," + pair(lonMin, latMin);
+    return pair(lonMin, latMin) + "," + pair(lonMax, latMin) + "," + pair(lonMax, latMax) + "," + pair(lonMin, latMax) +
+           "," + pair(lonMin, latMin);
 }
 
 // ---- TBusStopCoord ----
@@ -235,9 +235,7 @@ TZoneRecord TCoordList::ExtraZoneRecord(int i, bool useAzimuth) const {
     return Find(i) ? points_[i].ZoneRecord(true, useAzimuth) : NoZoneRecord();
 }
 std::string TCoordList::KmlPolygon(int i) const { return Find(i) ? points_[i].KmlPolygon(false) : std::string(); }
-std::string TCoordList::KmlExtraPolygon(int i) const {
-    return Find(i) ? points_[i].KmlPolygon(true) : std::string();
-}
+std::string TCoordList::KmlExtraPolygon(int i) const { return Find(i) ? points_[i].KmlPolygon(true) : std::string(); }
 std::string TCoordList::KmlArrow(int i, bool useAzimuth) const {
     return Find(i) ? points_[i].KmlArrow(useAzimuth) : std::string();
 }
@@ -302,15 +300,15 @@ int SegmentLength(std::string_view coordinates) {
         if (c1 == std::string::npos) return false;
         const size_t c2 = t.find(',', c1 + 1);
         auto a = ParseReal(std::string_view(t).substr(0, c1));
-        auto b = ParseReal(std::string_view(t).substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+        auto b =
+            ParseReal(std::string_view(t).substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
         if (!a || !b) return false;
         lon = *a;
         lat = *b;
         return true;
     };
     double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-    if (triples.size() < 2 || !parse(triples[0], lon1, lat1) || !parse(triples[1], lon2, lat2) ||
-        std::fabs(lat1) >= 90)
+    if (triples.size() < 2 || !parse(triples[0], lon1, lat1) || !parse(triples[1], lon2, lat2) || std::fabs(lat1) >= 90)
         throw TError("Неверные координаты отрезка: \"" + Cp1251ToUtf8(coordinates.substr(0, 200)) + "\"");
     const double dx = std::fabs(lon1 - lon2) * MetresPerDegreeLon(lat1);
     const double dy = std::fabs(lat1 - lat2) * kMetresPerDegreeLat;

@@ -12,11 +12,11 @@
 
 namespace tablo {
 
-constexpr double kNoCoord = -1000.0;                 // "not set"
-constexpr double kMetresPerDegreeLat = 111194.928;   // metres per degree of latitude
-constexpr double kCoordTolerance = 1.0 / 36000.0;    // 0.1 arc-second, for comparing points
-constexpr int kCoordCount = 8;                       // points per stop
-constexpr int kDefaultZoneSize = 50;                 // stop zone radius of a cleared point
+constexpr double kNoCoord = -1000.0;                // "not set"
+constexpr double kMetresPerDegreeLat = 111194.928;  // metres per degree of latitude
+constexpr double kCoordTolerance = 1.0 / 36000.0;   // 0.1 arc-second, for comparing points
+constexpr int kCoordCount = 8;                      // points per stop
+constexpr int kDefaultZoneSize = 50;                // stop zone radius of a cleared point
 
 // Metres per degree of longitude at a latitude in degrees.
 double MetresPerDegreeLon(double latitude);

@@ -18,9 +18,7 @@ TLangStrings::TLangStrings(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size() && i < kCount; ++i) texts_[i] = texts[i];
 }
 
-const std::string& TLangStrings::Get(int index) const {
-    return index >= 0 && index < kCount ? texts_[index] : kEmpty;
-}
+const std::string& TLangStrings::Get(int index) const { return index >= 0 && index < kCount ? texts_[index] : kEmpty; }
 
 void TLangStrings::Set(int index, std::string text) {
     if (index >= 0 && index < kCount) texts_[index] = std::move(text);

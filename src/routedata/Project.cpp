@@ -41,7 +41,10 @@ bool Greater(const TProjectItem& a, const TProjectItem& b) {
 }  // namespace
 
 TProjectItem::TProjectItem(std::string path, const std::string& number, const std::string& name)
-    : path_(std::move(path)), number_(number), name_(name), sortKey_(MakeSortKey(number)),
+    : path_(std::move(path)),
+      number_(number),
+      name_(name),
+      sortKey_(MakeSortKey(number)),
       caption_(MakeCaption(number, name)) {}
 
 std::unique_ptr<TProjectItem> TProjectItem::FromRouteFile(const std::string& path, TReporter& reporter) {

@@ -28,16 +28,18 @@ std::string Cut(const std::string& text, size_t length) { return text.size() > l
 }  // namespace
 
 uint32_t PackBoardColor(uint8_t numberColor, uint8_t numberBack, uint8_t textColor, uint8_t textBack) {
-    return static_cast<uint32_t>(numberColor & 0x3F) << 24 | static_cast<uint32_t>(numberBack & 0x3F) << 16 | static_cast<uint32_t>(textColor & 0x3F) << 8 |
-           static_cast<uint32_t>(textBack & 0x3F);
+    return static_cast<uint32_t>(numberColor & 0x3F) << 24 | static_cast<uint32_t>(numberBack & 0x3F) << 16 |
+           static_cast<uint32_t>(textColor & 0x3F) << 8 | static_cast<uint32_t>(textBack & 0x3F);
 }
 
 std::array<uint8_t, 4> UnpackBoardColor(uint32_t value) {
-    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+            static_cast<uint8_t>(value)};
 }
 
 uint32_t BoardColorDeviceForm(uint32_t value) {
-    return static_cast<uint32_t>(PermuteHalf(static_cast<uint16_t>(value))) << 16 | PermuteHalf(static_cast<uint16_t>(value >> 16));
+    return static_cast<uint32_t>(PermuteHalf(static_cast<uint16_t>(value))) << 16 |
+           PermuteHalf(static_cast<uint16_t>(value >> 16));
 }
 
 std::array<uint8_t, 3> ColorCodeRgb(uint8_t code) {
@@ -236,7 +238,8 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
                 auto stop = std::make_unique<TBusStop>();
                 cut += stop->ReadXml(s, 0, db);
                 const long long pos = j - 1;
-                Passage(static_cast<int>(i - 1)).Insert(pos > 1000000 ? 1000000 : static_cast<int>(pos), std::move(stop));
+                Passage(static_cast<int>(i - 1))
+                    .Insert(pos > 1000000 ? 1000000 : static_cast<int>(pos), std::move(stop));
             }
         }
         return cut;
@@ -370,8 +373,7 @@ TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TRep
     modified_ = cut > 0;
     if (cut > 0)
         reporter.Warning(file + ": сценарии остановок вложены слишком глубоко (глубже " +
-                         std::to_string(kMaxScriptDepth) + " уровней); пропущено элементов: " +
-                         std::to_string(cut));
+                         std::to_string(kMaxScriptDepth) + " уровней); пропущено элементов: " + std::to_string(cut));
     return TRouteLoad::Ok;
 }
 

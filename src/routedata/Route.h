@@ -35,10 +35,10 @@ std::array<uint8_t, 3> ColorCodeRgb(uint8_t code);
 
 enum class TRouteLoad {
     Ok,
-    Unreadable,   // missing, unreadable or not well-formed
-    WrongRoot,    // neither Route nor Bus
-    BadVersion,   // a version other than 0, 1, 2
-    Damaged,      // a value the reader cannot take
+    Unreadable,  // missing, unreadable or not well-formed
+    WrongRoot,   // neither Route nor Bus
+    BadVersion,  // a version other than 0, 1, 2
+    Damaged,     // a value the reader cannot take
 };
 
 class TRoute {

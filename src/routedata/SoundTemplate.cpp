@@ -12,11 +12,13 @@ static_assert(kSoundTemplates == kTemplateEvents);
 
 TSoundTemplatesForEvents::TSoundTemplatesForEvents(const TSetupConfig& setup) {
     for (int i = 0; i < kSoundTemplates; ++i)
-        for (const std::string& text : setup.SoundTemplates[static_cast<size_t>(i)]) lists_[static_cast<size_t>(i)].Add(text);
+        for (const std::string& text : setup.SoundTemplates[static_cast<size_t>(i)])
+            lists_[static_cast<size_t>(i)].Add(text);
 }
 
 void TSoundTemplatesForEvents::StoreTo(TSetupConfig& setup) const {
-    for (int i = 0; i < kSoundTemplates; ++i) setup.SoundTemplates[static_cast<size_t>(i)] = lists_[static_cast<size_t>(i)].StoredTexts();
+    for (int i = 0; i < kSoundTemplates; ++i)
+        setup.SoundTemplates[static_cast<size_t>(i)] = lists_[static_cast<size_t>(i)].StoredTexts();
 }
 
 TPlayList& TSoundTemplatesForEvents::PlayList(int index) {

@@ -31,7 +31,9 @@ std::string Pad4(uint16_t v) {
     return s;
 }
 
-bool IsIntervalChar(char c) { return (c >= '0' && c <= '9') || c == ',' || c == '(' || c == ')' || c == ';' || c == ':'; }
+bool IsIntervalChar(char c) {
+    return (c >= '0' && c <= '9') || c == ',' || c == '(' || c == ')' || c == ';' || c == ':';
+}
 
 }  // namespace
 
@@ -182,11 +184,14 @@ std::string TVideoPlayList::TextForm(const std::string& folder, const TVideoName
 void TVideoPlayList::LoadFile(const std::filesystem::path& path) {
     std::string bytes = ReadFileBytes(path);
     // The compiled playlists are UTF-16; the playlist window's files are Windows-1251.
-    const bool utf16 = (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) ||
-                       (bytes.size() >= 2 && bytes[1] == '\0');
+    const bool utf16 =
+        (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE) ||
+        (bytes.size() >= 2 && bytes[1] == '\0');
     if (utf16) {
         std::u16string u;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) u.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            u.push_back(
+                static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
         if (!u.empty() && u[0] == 0xFEFF) u.erase(0, 1);
         bytes = Utf16ToCp1251(u);
     }
@@ -202,8 +207,6 @@ void TVideoPlayList::LoadFile(const std::filesystem::path& path) {
     }
 }
 
-void TVideoPlayList::SaveFile(const std::filesystem::path& path) const {
-    WriteFileAtomic(path, TextForm());
-}
+void TVideoPlayList::SaveFile(const std::filesystem::path& path) const { WriteFileAtomic(path, TextForm()); }
 
 }  // namespace tablo

@@ -16,7 +16,7 @@ namespace tablo {
 constexpr uint16_t kNoValue = 0xFFFF;
 
 struct TTimePlayInterval {
-    uint16_t from = 0;        // hours * 100 + minutes
+    uint16_t from = 0;  // hours * 100 + minutes
     uint16_t to = 2400;
     uint16_t count = kNoValue;  // the number after ":"; kNoValue = none
     friend bool operator==(const TTimePlayInterval&, const TTimePlayInterval&) = default;

@@ -44,11 +44,30 @@ TTextCode ScanCode(std::string_view text, size_t pos) {
     int args = 0;
     switch (letter) {
         case '/': c.kind = TCodeKind::Slash; break;
-        case 'C': case 'c': c.kind = TCodeKind::Colour; args = 1; break;
-        case 'E': case 'e': c.kind = TCodeKind::Alt; args = 1; break;
-        case 'F': case 'f': c.kind = TCodeKind::Font; args = 3; break;
-        case 'T': case 't': c.kind = TCodeKind::Field; args = 2; break;
-        case '#': c.kind = TCodeKind::Number; args = 3; break;
+        case 'C':
+        case 'c':
+            c.kind = TCodeKind::Colour;
+            args = 1;
+            break;
+        case 'E':
+        case 'e':
+            c.kind = TCodeKind::Alt;
+            args = 1;
+            break;
+        case 'F':
+        case 'f':
+            c.kind = TCodeKind::Font;
+            args = 3;
+            break;
+        case 'T':
+        case 't':
+            c.kind = TCodeKind::Field;
+            args = 2;
+            break;
+        case '#':
+            c.kind = TCodeKind::Number;
+            args = 3;
+            break;
         default: c.kind = TCodeKind::Ignored; break;
     }
     c.length = 2 + static_cast<size_t>(args);
@@ -57,8 +76,10 @@ TTextCode ScanCode(std::string_view text, size_t pos) {
         c.length = left;
         return c;
     }
-    if (c.kind == TCodeKind::Slash) c.value = '/';
-    else if (c.kind == TCodeKind::Alt) c.value = static_cast<unsigned char>(text[pos + 2]);
+    if (c.kind == TCodeKind::Slash)
+        c.value = '/';
+    else if (c.kind == TCodeKind::Alt)
+        c.value = static_cast<unsigned char>(text[pos + 2]);
     else if (args > 0) {
         const int v = Digits(text, pos + 2, args);
         c.valid = v >= 0;
@@ -116,7 +137,8 @@ std::pair<uint8_t, uint8_t> AttributesAtEnd(std::string_view text) {
 }
 
 std::string FontCode(uint8_t selector) {
-    return {'/', 'F', static_cast<char>('0' + selector / 100), static_cast<char>('0' + selector / 10 % 10), static_cast<char>('0' + selector % 10)};
+    return {'/', 'F', static_cast<char>('0' + selector / 100), static_cast<char>('0' + selector / 10 % 10),
+            static_cast<char>('0' + selector % 10)};
 }
 
 std::string ColourCode(uint8_t colour) { return "/C" + std::to_string(colour % 10); }
@@ -203,9 +225,12 @@ std::string EscapePlainText(std::string_view text) {
     out.reserve(text.size() + 4);
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/') out += "//";
-        else if (u < 0x20) out += ' ';
-        else out += c;
+        if (c == '/')
+            out += "//";
+        else if (u < 0x20)
+            out += ' ';
+        else
+            out += c;
     }
     return out;
 }

@@ -100,24 +100,19 @@ int BoardTextWidth(const TFontsLib& fonts, std::string_view boardText) {
     int width = 0;
     for (const TTextCode& c : ScanText(boardText)) {
         switch (c.kind) {
-        case TCodeKind::Plain:
-        case TCodeKind::Slash:
-            width += view.WidthOfCode(static_cast<uint8_t>(c.value), false);
-            break;
-        case TCodeKind::Alt:
-            width += view.WidthOfCode(UpperChar(static_cast<unsigned char>(c.value)), true);
-            break;
-        case TCodeKind::Number:
-            if (c.valid) width += view.WidthOfNumber(c.value >= 1 && c.value <= kMaxProgramGlyph ? c.value : 1);
-            break;
-        case TCodeKind::Field:
-            if (c.valid) width += view.WidthOfField(c.value);
-            break;
-        case TCodeKind::Font:
-            if (c.valid) view = ViewOf(fonts, static_cast<TFontSelector>(c.value & 0xFF));
-            break;
-        default:
-            break;
+            case TCodeKind::Plain:
+            case TCodeKind::Slash: width += view.WidthOfCode(static_cast<uint8_t>(c.value), false); break;
+            case TCodeKind::Alt: width += view.WidthOfCode(UpperChar(static_cast<unsigned char>(c.value)), true); break;
+            case TCodeKind::Number:
+                if (c.valid) width += view.WidthOfNumber(c.value >= 1 && c.value <= kMaxProgramGlyph ? c.value : 1);
+                break;
+            case TCodeKind::Field:
+                if (c.valid) width += view.WidthOfField(c.value);
+                break;
+            case TCodeKind::Font:
+                if (c.valid) view = ViewOf(fonts, static_cast<TFontSelector>(c.value & 0xFF));
+                break;
+            default: break;
         }
     }
     return width;
@@ -192,62 +187,61 @@ std::string TProgramEncoder::EncodeText(std::string_view text, int availableWidt
         const TTextCode c = ScanCode(text, pos);
         pos += c.length;
         switch (c.kind) {
-        case TCodeKind::Plain:
-        case TCodeKind::Slash: {
-            const int n = view.NumberOfCode(static_cast<uint8_t>(c.value), false);
-            glyph(n, view.WidthOfNumber(n));
-            break;
-        }
-        case TCodeKind::Alt: {
-            const int n = view.NumberOfCode(UpperChar(static_cast<unsigned char>(c.value)), true);
-            glyph(n, view.WidthOfNumber(n));
-            break;
-        }
-        case TCodeKind::Number: {
-            if (!c.valid) {
-                damaged(c);
+            case TCodeKind::Plain:
+            case TCodeKind::Slash: {
+                const int n = view.NumberOfCode(static_cast<uint8_t>(c.value), false);
+                glyph(n, view.WidthOfNumber(n));
                 break;
             }
-            const int n = ProgramGlyph(c.value, font);
-            glyph(n, view.WidthOfNumber(n));
-            break;
-        }
-        case TCodeKind::Field:
-            if (!c.valid) {
-                damaged(c);
+            case TCodeKind::Alt: {
+                const int n = view.NumberOfCode(UpperChar(static_cast<unsigned char>(c.value)), true);
+                glyph(n, view.WidthOfNumber(n));
                 break;
             }
-            out += pending;
-            pending.clear();
-            Put(out, kPrgField);
-            Put(out, c.value);
-            Put(out, ProgramGlyph(view.NumberOfCode('+', false), font));
-            Put(out, ProgramGlyph(view.NumberOfCode('-', false), font));
-            Put(out, ProgramGlyph(view.NumberOfCode('0', false), font));
-            a -= view.WidthOfField(c.value);
-            break;
-        case TCodeKind::Colour:
-            if (!colourCodes) break;
-            if (!c.valid) {
-                damaged(c);
+            case TCodeKind::Number: {
+                if (!c.valid) {
+                    damaged(c);
+                    break;
+                }
+                const int n = ProgramGlyph(c.value, font);
+                glyph(n, view.WidthOfNumber(n));
                 break;
             }
-            Put(pending, kPrgColour);
-            Put(pending, c.value);
-            break;
-        case TCodeKind::Font:
-            if (!c.valid || c.value > 255) {
-                damaged(c);
+            case TCodeKind::Field:
+                if (!c.valid) {
+                    damaged(c);
+                    break;
+                }
+                out += pending;
+                pending.clear();
+                Put(out, kPrgField);
+                Put(out, c.value);
+                Put(out, ProgramGlyph(view.NumberOfCode('+', false), font));
+                Put(out, ProgramGlyph(view.NumberOfCode('-', false), font));
+                Put(out, ProgramGlyph(view.NumberOfCode('0', false), font));
+                a -= view.WidthOfField(c.value);
                 break;
-            }
-            font = ProgramFont(c.value);
-            view = ViewOf(fonts_, font);
-            view.index = GlyphIndex(view.font);
-            Put(pending, kPrgFont);
-            Put(pending, font);
-            break;
-        default:
-            break;
+            case TCodeKind::Colour:
+                if (!colourCodes) break;
+                if (!c.valid) {
+                    damaged(c);
+                    break;
+                }
+                Put(pending, kPrgColour);
+                Put(pending, c.value);
+                break;
+            case TCodeKind::Font:
+                if (!c.valid || c.value > 255) {
+                    damaged(c);
+                    break;
+                }
+                font = ProgramFont(c.value);
+                view = ViewOf(fonts_, font);
+                view.index = GlyphIndex(view.font);
+                Put(pending, kPrgFont);
+                Put(pending, font);
+                break;
+            default: break;
         }
     }
     return out;
@@ -419,7 +413,8 @@ const std::vector<int16_t>* TProgramEncoder::GlyphIndex(const TMyFont* font) {
         it->second.assign(512, -1);
         for (int i = font->Count() - 1; i >= 0; --i) {  // downwards, so the first match wins
             const TMyChar& c = font->CharAt(i);
-            if (c.special == 0) it->second[static_cast<size_t>(c.code + (c.alt != 0 ? 256 : 0))] = static_cast<int16_t>(i);
+            if (c.special == 0)
+                it->second[static_cast<size_t>(c.code + (c.alt != 0 ? 256 : 0))] = static_cast<int16_t>(i);
         }
     }
     return &it->second;

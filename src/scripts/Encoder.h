@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <set>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DeviceProfile.h"
@@ -57,9 +57,9 @@ struct TTabProgs {
 
 // What the encoder needs of a board slot.
 struct TBoardGeometry {
-    int widthByte = 0;     // Length x 8: the first byte of the board's programs
-    int textWidth = 0;     // W = Length x 8 - SofitWidth x 2, never below 0
-    int height = 1;        // lines of 8 rows
+    int widthByte = 0;  // Length x 8: the first byte of the board's programs
+    int textWidth = 0;  // W = Length x 8 - SofitWidth x 2, never below 0
+    int height = 1;     // lines of 8 rows
     bool numberSofit = false;
     bool colourCodes = false;  // colour, interior and one line high: "/C" codes reach the program
 };

@@ -32,8 +32,7 @@ constexpr int kDateTimePause = 512;  // 2 s
 
 constexpr int kOptEndFirst = 1, kOptScrolling = 2, kOptKeyStops = 4, kOptDateTime = 8, kOptNumber = 16;
 
-TStrNode* Add(TStrNode& parent, const std::string& text, int pause, int effect, int strs,
-              int speed = kSpeedNormal) {
+TStrNode* Add(TStrNode& parent, const std::string& text, int pause, int effect, int strs, int speed = kSpeedNormal) {
     TStrNode* n = AddText(parent, text, pause, effect, strs);
     n->Speed = speed;
     return n;
@@ -68,8 +67,12 @@ private:
 
 TScriptGenerator::TScriptGenerator(const DeviceProfile& profile, const TSetup& setup, const TFontsLib& fonts,
                                    const TEffectSpeeds& speeds, TReporter& reporter)
-    : profile_(profile), setup_(setup), fonts_(fonts), reporter_(std::make_unique<TOnceReporter>(reporter)),
-      encoder_(std::make_unique<TProgramEncoder>(profile, fonts, speeds, *reporter_)), tree_(profile) {
+    : profile_(profile),
+      setup_(setup),
+      fonts_(fonts),
+      reporter_(std::make_unique<TOnceReporter>(reporter)),
+      encoder_(std::make_unique<TProgramEncoder>(profile, fonts, speeds, *reporter_)),
+      tree_(profile) {
     setup.RequireLoaded();
 }
 
@@ -109,7 +112,8 @@ struct TMeasure {
     // width counts (the text itself, or its sample form).
     std::string Centred(int font, const std::string& boardText, const std::string& measure, int W) const {
         const int n = std::max(0, (W - Width(font, measure)) / 2);
-        return FontCode(kSpaceFont) + std::string(static_cast<size_t>(n), ' ') + FontCode(static_cast<uint8_t>(font)) + boardText;
+        return FontCode(kSpaceFont) + std::string(static_cast<size_t>(n), ' ') + FontCode(static_cast<uint8_t>(font)) +
+               boardText;
     }
     std::string CentredName(int font, const std::string& name, int W) const {
         const std::string t = EscapeStopText(name);
@@ -216,9 +220,9 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
             Add(*target, m.Centred(m.Font32(), number, number, W), kPauseStays, kEffectInstant, kLines1to4);
             return;
         }
-        int font = profile_.PreferedFont16 >= 0 ? m.Font16()
+        int font = profile_.PreferedFont16 >= 0                         ? m.Font16()
                    : static_cast<int>(DisplayLength(number_)) * 12 >= W ? kFont8x16
-                                                           : kFont12x16;
+                                                                        : kFont12x16;
         Add(*target, m.Centred(font, number, number, W), kPauseStays, kEffectInstant, kLines12);
     }
     if ((t.Options & kOptNumber) && !number_.empty()) {
@@ -234,18 +238,11 @@ void TScriptGenerator::LayoutBoard(int b, const TScriptTemplate& t) {
         W -= m.Width(font, number) * (board.NumberSofit ? 2 : 1);
     }
     switch (t.Type) {
-    case 1:
-    case 9:
-        StartAndEnd(*target, t, W, H);
-        break;
-    case 2:
-        EndOnly(*target, W, H);
-        break;
-    case 4:
-        StopList(*target, t, W, H);
-        break;
-    default:
-        break;
+        case 1:
+        case 9: StartAndEnd(*target, t, W, H); break;
+        case 2: EndOnly(*target, W, H); break;
+        case 4: StopList(*target, t, W, H); break;
+        default: break;
     }
 }
 
@@ -275,8 +272,8 @@ void TScriptGenerator::StartAndEnd(TStrNode& target, const TScriptTemplate& t, i
                 Add(target, m.CentredName(F, S, W), 0, kEffectInstant, kLine1);
                 Add(target, m.CentredName(F, E, W), langPause_, kEffectInstant, kLine2);
             } else {
-                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E), 0,
-                    kEffectRunning, kLines12);
+                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(S) + " - " + EscapeStopText(E),
+                    0, kEffectRunning, kLines12);
             }
         } else if (t.Type == 1 && bothFit(m.Font16())) {
             Add(target, m.CentredName(m.Font16(), S, W), 0, kEffectInstant, kLines12);
@@ -332,7 +329,9 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
                 done = true;
                 break;
             }
-            if (!done) Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines12);
+            if (!done)
+                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning,
+                    kLines12);
         } else {
             if (m.Fits(m.Font32(), E, W)) {
                 Add(target, m.CentredName(m.Font32(), E, W), langPause_, kEffectInstant, kLines1to4);
@@ -341,7 +340,8 @@ void TScriptGenerator::EndOnly(TStrNode& target, int W, int H) {
             std::vector<std::string> lines;
             WrapText(E, m.CharsPerLine(m.Font16(), W), false, lines);
             if (lines.empty() || lines.size() >= 3)
-                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning, kLines1to4);
+                Add(target, FontCode(static_cast<uint8_t>(m.Font16())) + EscapeStopText(E), 0, kEffectRunning,
+                    kLines1to4);
             else
                 twoLines(m.Font16(), lines, kLines12, kLines34);
         }
@@ -364,7 +364,8 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
         for (int s = current_; s <= last; ++s) {
             const TStop& st = stops_[static_cast<size_t>(s)];
             if (!st.name.Get(l).empty() && (!keyOnly || st.key || s == current_ || s == last)) anyName = true;
-            if (!keyOnly || (st.key && s != current_) || s == current_ + 1 || s == last) listed.push_back(st.name.Get(l));
+            if (!keyOnly || (st.key && s != current_) || s == current_ + 1 || s == last)
+                listed.push_back(st.name.Get(l));
         }
         if (!anyName) continue;
         const std::string& E = end_[static_cast<size_t>(l)];
@@ -417,13 +418,13 @@ void TScriptGenerator::StopList(TStrNode& target, const TScriptTemplate& t, int 
             dtSpeed = H == 4 ? kSpeedVeryFast : kSpeedVerySlow;
         }
         if (t.Options & kOptDateTime)
-            Add(target, m.Centred(dtFont, "/T00:/T01 /T03./T04", "11:11 11.11", W), kDateTimePause,
-                kEffectSlideBottom, dtStrs, dtSpeed);
+            Add(target, m.Centred(dtFont, "/T00:/T01 /T03./T04", "11:11 11.11", W), kDateTimePause, kEffectSlideBottom,
+                dtStrs, dtSpeed);
     }
 }
 
 std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(const std::string& var, int ev,
-                                                                             int l) const {
+                                                                              int l) const {
     const int last = static_cast<int>(stops_.size()) - 1;
     const auto name = [&](int s) { return EscapeStopText(stops_[static_cast<size_t>(s)].name.Get(l)); };
     const auto same = [](std::string board) { return TLineText{board, board}; };
@@ -460,8 +461,7 @@ std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorVariable(co
     return TLineText{};  // an unknown variable shows nothing
 }
 
-std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorLine(const std::string& s, int ev,
-                                                                         int l) const {
+std::optional<TScriptGenerator::TLineText> TScriptGenerator::InteriorLine(const std::string& s, int ev, int l) const {
     TLineText line{"/C0", ""};
     const auto literal = [&line](const std::string& text) {
         const std::string escaped = EscapeStopText(text);
@@ -503,7 +503,8 @@ void TScriptGenerator::InteriorBoard(int b, const TScriptTemplate& t) {
         if (!target) continue;
         for (int l = 0; l < langs_; ++l) {
             for (int k = 0; k < kTemplateLines; ++k) {
-                const TTemplateStr& tl = t.StrTemplates[static_cast<size_t>(te)][static_cast<size_t>(l)][static_cast<size_t>(k)];
+                const TTemplateStr& tl =
+                    t.StrTemplates[static_cast<size_t>(te)][static_cast<size_t>(l)][static_cast<size_t>(k)];
                 if (tl.string.empty() || tl.time <= 0) continue;
                 const auto line = InteriorLine(tl.string, ev, l);
                 if (!line) continue;

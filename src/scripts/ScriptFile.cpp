@@ -113,8 +113,7 @@ public:
         if (clearFirst) tree_.Modified = false;
         if (fontMissing_ || dropped_) tree_.Modified = true;
         if (dropped_)
-            reporter_.Warning(what_ + ": часть сценария не прочитана (" + dropReason_ +
-                              "); такие элементы пропущены");
+            reporter_.Warning(what_ + ": часть сценария не прочитана (" + dropReason_ + "); такие элементы пропущены");
         top.Changed();
         TScriptLoad result;
         result.ok = true;
@@ -162,7 +161,8 @@ private:
     int NewFontNumber(int stored) {
         int& mapped = map_[static_cast<size_t>(stored)];
         if (mapped == kMissingFont) {
-            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[static_cast<size_t>(stored)]) + "' не подключен (" + what_ + ")");
+            reporter_.Error("Шрифт '" + Cp1251ToUtf8(names_[static_cast<size_t>(stored)]) + "' не подключен (" + what_ +
+                            ")");
             mapped = 0;
             fontMissing_ = true;
         }
@@ -175,7 +175,18 @@ private:
 
     // The attributes a script element may have, taken in one pass over the element.
     enum TAttribute {
-        kType, kCommand, kText, kStrs, kWidth, kHeight, kTablo, kEvent, kReapeats, kSpeed, kPause, kAttributes
+        kType,
+        kCommand,
+        kText,
+        kStrs,
+        kWidth,
+        kHeight,
+        kTablo,
+        kEvent,
+        kReapeats,
+        kSpeed,
+        kPause,
+        kAttributes
     };
     static constexpr std::string_view kAttributeNames[kAttributes] = {
         "Type", "Command", "Text", "Strs", "Width", "Height", "Tablo", "Event", "Reapeats", "Speed", "Pause"};
@@ -204,7 +215,8 @@ private:
                     if (*v >= 0 && *v < kBoardCount) slot = int(*v);  // outside 0..7 counts as missing
                 }
                 int counter = std::min(boardCounter_, kBoardCount);
-                while (counter < kBoardCount && !tree_.Profile().Boards[static_cast<size_t>(counter)].Active()) ++counter;
+                while (counter < kBoardCount && !tree_.Profile().Boards[static_cast<size_t>(counter)].Active())
+                    ++counter;
                 n->Code = slot >= 0 ? slot : counter;
                 n->Pause = kPauseStays;
                 n->Strs = number(kStrs, 255, false);
@@ -305,8 +317,8 @@ std::string SaveScript(const TStrTree& tree, const TFontsLib& fonts, const std::
     return text;
 }
 
-TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bool clearFirst,
-                           const TFontsLib& fonts, TReporter& reporter) {
+TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bool clearFirst, const TFontsLib& fonts,
+                           TReporter& reporter) {
     TScriptLoad result;
     std::string bytes;
     TXmlDocument doc;

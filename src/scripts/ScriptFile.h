@@ -46,8 +46,8 @@ struct TScriptLoad {
 //    reported once per load.
 // After a load with clearFirst the tree counts as not modified unless a font was missing or an element
 // was left out; either sets tree.Modified.
-TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bool clearFirst,
-                           const TFontsLib& fonts, TReporter& reporter);
+TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bool clearFirst, const TFontsLib& fonts,
+                           TReporter& reporter);
 TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirst, const TFontsLib& fonts,
                            TReporter& reporter);
 

@@ -147,7 +147,8 @@ TStrNode* TStrNode::AddElement(std::string_view command, std::string_view text) 
         parent = parent_;
         index = Index() + 1;
     }
-    TStrNode* added = parent->Insert(index, std::make_unique<TStrNode>(kNodeBlock, std::string(command), std::string(text)));
+    TStrNode* added =
+        parent->Insert(index, std::make_unique<TStrNode>(kNodeBlock, std::string(command), std::string(text)));
     parent->Expanded = true;
     added->Notify(added);
     return added;
@@ -244,8 +245,8 @@ void SerializeTo(const TStrNode& n, std::string& out) {
     out += kBel;
     out += n.Command;
     out += kBel;
-    out += " - " + std::to_string(n.Code) + ", Strs: " + std::to_string(n.Strs) + ", Speed: " +
-           std::to_string(n.Speed) + ", Pause: " + std::to_string(n.Pause) + ", Text: ";
+    out += " - " + std::to_string(n.Code) + ", Strs: " + std::to_string(n.Strs) +
+           ", Speed: " + std::to_string(n.Speed) + ", Pause: " + std::to_string(n.Pause) + ", Text: ";
     out += kBel;
     out += n.Text;
     out += kBel;
@@ -307,11 +308,11 @@ private:
         }
         auto n = std::make_unique<TStrNode>();
         std::string bel(1, kBel);
-        if (!Literal("Type: ") || !Number(',', 0, 2, n->Type) || !Literal(" CMD: " + bel) ||
-            !Until(kBel, n->Command) || !Literal(" - ") || !Number(',', 0, 255, n->Code) ||
-            !Literal(" Strs: ") || !Number(',', 0, 255, n->Strs) || !Literal(" Speed: ") ||
-            !Number(',', 0, 255, n->Speed) || !Literal(" Pause: ") || !Number(',', 0, 65535, n->Pause) ||
-            !Literal(" Text: " + bel) || !Until(kBel, n->Text) || !Literal(std::string{' ', kDc1}))
+        if (!Literal("Type: ") || !Number(',', 0, 2, n->Type) || !Literal(" CMD: " + bel) || !Until(kBel, n->Command) ||
+            !Literal(" - ") || !Number(',', 0, 255, n->Code) || !Literal(" Strs: ") || !Number(',', 0, 255, n->Strs) ||
+            !Literal(" Speed: ") || !Number(',', 0, 255, n->Speed) || !Literal(" Pause: ") ||
+            !Number(',', 0, 65535, n->Pause) || !Literal(" Text: " + bel) || !Until(kBel, n->Text) ||
+            !Literal(std::string{' ', kDc1}))
             return nullptr;
         while (true) {
             if (pos_ >= data_.size()) {

@@ -60,7 +60,7 @@ public:
     // Text: pause after it (high byte seconds, low byte hundredths); event: the event number;
     // program block: repeat count in the high byte; board: kPauseStays.
     int Pause = 0;
-    int Strs = 0;   // line placement: high nibble first line (1-based), low nibble number of lines
+    int Strs = 0;  // line placement: high nibble first line (1-based), low nibble number of lines
     bool Expanded = false;
     int SelectedChild = 0;
     int AvailableWidth = 0;  // pixels the element's text may use; kept by the script editor

@@ -8,8 +8,7 @@
 namespace tablo {
 
 std::string StopEventName(int event) {
-    static const std::string names[] = {Cp("Отправка к остановке"), Cp("Приближение к остановке"),
-                                        Cp("Остановка")};
+    static const std::string names[] = {Cp("Отправка к остановке"), Cp("Приближение к остановке"), Cp("Остановка")};
     return event >= 0 && event < 3 ? names[event] : std::string();
 }
 

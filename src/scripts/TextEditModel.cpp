@@ -41,9 +41,7 @@ std::string WithoutControls(std::string_view text) {
 
 }  // namespace
 
-std::string NormalizeText(std::string_view text, bool oneLine) {
-    return BuildText(text, TextElements(text), oneLine);
-}
+std::string NormalizeText(std::string_view text, bool oneLine) { return BuildText(text, TextElements(text), oneLine); }
 
 TTextEditModel::TTextEditModel(const TFontsLib* fonts) : fonts_(fonts) {}
 
@@ -162,9 +160,7 @@ void TTextEditModel::SetVariableWidth(bool variable) {
 
 int TTextEditModel::CellWidth(uint8_t font) const { return fonts_ ? fonts_->FontWidth(font & kFontNumberMask) : 8; }
 
-int TTextEditModel::CellHeight(uint8_t font) const {
-    return fonts_ ? fonts_->FontHeight(font & kFontNumberMask) : 8;
-}
+int TTextEditModel::CellHeight(uint8_t font) const { return fonts_ ? fonts_->FontHeight(font & kFontNumberMask) : 8; }
 
 bool TTextEditModel::LineChoiceEnabled() const { return ySize_ > 1 && CellHeight(curFont_) == 8; }
 
@@ -255,10 +251,14 @@ bool TTextEditModel::TypeChar(unsigned char c) {
 bool TTextEditModel::TypeAlt(unsigned char key) {
     static const std::string_view punctuation = ";=,-./`[\\]'";
     char k;
-    if (key >= 'a' && key <= 'z') k = static_cast<char>(key - 32);
-    else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) k = static_cast<char>(key);
-    else if (punctuation.find(static_cast<char>(key)) != std::string_view::npos) k = static_cast<char>(key);
-    else return false;
+    if (key >= 'a' && key <= 'z')
+        k = static_cast<char>(key - 32);
+    else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        k = static_cast<char>(key);
+    else if (punctuation.find(static_cast<char>(key)) != std::string_view::npos)
+        k = static_cast<char>(key);
+    else
+        return false;
     return InsertFragment(AltCode(k), true);
 }
 

@@ -13,8 +13,15 @@ char32_t Lower(char32_t c) {
     if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
     if (c == 0x0401) return 0x0451;
     switch (c) {
-        case 0x0492: case 0x0498: case 0x04A0: case 0x04A2: case 0x04AA:
-        case 0x04AE: case 0x04BA: case 0x04D8: case 0x04E8: return c + 1;
+        case 0x0492:
+        case 0x0498:
+        case 0x04A0:
+        case 0x04A2:
+        case 0x04AA:
+        case 0x04AE:
+        case 0x04BA:
+        case 0x04D8:
+        case 0x04E8: return c + 1;
         default: return c;
     }
 }
@@ -24,8 +31,15 @@ bool IsLetter(char32_t c) {
     if (c >= U'a' && c <= U'z') return true;
     if ((c >= 0x0430 && c <= 0x044F) || c == 0x0451) return true;
     switch (c) {
-        case 0x0493: case 0x0499: case 0x04A1: case 0x04A3: case 0x04AB:
-        case 0x04AF: case 0x04BB: case 0x04D9: case 0x04E9: return true;
+        case 0x0493:
+        case 0x0499:
+        case 0x04A1:
+        case 0x04A3:
+        case 0x04AB:
+        case 0x04AF:
+        case 0x04BB:
+        case 0x04D9:
+        case 0x04E9: return true;
         default: return false;
     }
 }

@@ -11,9 +11,9 @@ namespace tablo {
 TStartup::TStartup(const TStartupOptions& options, TReporter& reporter)
     : reporter_(reporter), readOnly_(options.readOnly) {
     std::error_code ec;
-    programDir_ = std::filesystem::absolute(options.programDir.empty() ? std::filesystem::current_path()
-                                                                         : options.programDir, ec)
-                      .lexically_normal();
+    programDir_ =
+        std::filesystem::absolute(options.programDir.empty() ? std::filesystem::current_path() : options.programDir, ec)
+            .lexically_normal();
     if (!programDir_.empty() && programDir_.filename().empty()) programDir_ = programDir_.parent_path();
     // Numbers are written and read with "." whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");

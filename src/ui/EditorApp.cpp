@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTranslator>
 #include <clocale>
 #include <iostream>
 #include <memory>

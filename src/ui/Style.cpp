@@ -8,13 +8,13 @@ namespace tablo {
 
 namespace {
 // The colours of the look.
-constexpr const char* kGround = "#1c1c1e";      // window ground
-constexpr const char* kPanel = "#26262a";       // lists, fields, bars
-constexpr const char* kFrame = "#e6b800";       // the yellow frames
-constexpr const char* kFrameDim = "#8a7000";    // frames of disabled controls
+constexpr const char* kGround = "#1c1c1e";    // window ground
+constexpr const char* kPanel = "#26262a";     // lists, fields, bars
+constexpr const char* kFrame = "#e6b800";     // the yellow frames
+constexpr const char* kFrameDim = "#8a7000";  // frames of disabled controls
 constexpr const char* kText = "#f2f2f2";
 constexpr const char* kTextDim = "#7a7a7a";
-constexpr const char* kSelection = "#e6b800";   // selected rows: yellow with dark text
+constexpr const char* kSelection = "#e6b800";  // selected rows: yellow with dark text
 constexpr const char* kSelectionText = "#101010";
 }  // namespace
 

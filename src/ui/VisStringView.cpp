@@ -16,7 +16,8 @@ QImage BoardImage(const TBoardFrame& frame, bool large, bool withFrame) {
     for (uint32_t rgb : kBoardPalette) table.push_back(qRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     image.setColorTable(table);
     for (int y = 0; y < p.height; ++y)
-        std::copy_n(p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width), p.width, image.scanLine(y));
+        std::copy_n(p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width), p.width,
+                    image.scanLine(y));
     return image;
 }
 

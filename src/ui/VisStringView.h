@@ -27,7 +27,10 @@ public:
     // 3 x 3 pixels per LED at a pitch of 4 instead of 2 x 2.
     void SetLargeDisplay(bool large);
     bool LargeDisplay() const { return large_; }
-    void SetBuiltInSofits(bool on) { vis_.SetBuiltInSofits(on); update(); }
+    void SetBuiltInSofits(bool on) {
+        vis_.SetBuiltInSofits(on);
+        update();
+    }
 
     void Start();
     void Stop();

@@ -34,8 +34,7 @@ TEST_F(CompileDemo, UnsupportedDeviceFailsAndWritesNothing) {
     const auto r = Tablo({"compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes", "--profile",
                           (dir / "odd.ini").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Device=9 из профиля " + (dir / "odd.ini").string() + " не поддерживается"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("Device=9 из профиля " + (dir / "odd.ini").string() + " не поддерживается"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("записаны в"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(out));
@@ -96,8 +95,8 @@ TEST_P(CompileDemoProfiles, CompilesAndRecompiles) {
         profile = dir / "device.ini";
         test::WriteFile(profile, ini);
     }
-    const std::vector<std::string> args = {"compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes",
-                                           "--profile", profile.string()};
+    const std::vector<std::string> args = {
+        "compile", (work / "Demo.prj").string(), "--out", out.string(), "--yes", "--profile", profile.string()};
     const auto r = Tablo(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Не найдены файлы"), std::string::npos) << r.err;
@@ -121,17 +120,24 @@ TEST_P(CompileDemoProfiles, CompilesAndRecompiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, CompileDemoProfiles,
-    ::testing::Values(TProfileCase{"Display", "display.ini", 0,
+    ::testing::Values(TProfileCase{"Display",
+                                   "display.ini",
+                                   0,
                                    {"ZOLVASYS.lzw", "data.nfo", "001/000.lzw", "001/001.lzw", "002/000.lzw",
                                     "001/000/Messages.txt", "001/000/0000.evt"}},
-                      TProfileCase{"BoardTables", nullptr, 22, {"001/000/0.tab", "001/000/1000.evt", "002/000/Dir.inf"}},
+                      TProfileCase{
+                          "BoardTables", nullptr, 22, {"001/000/0.tab", "001/000/1000.evt", "002/000/Dir.inf"}},
                       TProfileCase{"SingleFolder", nullptr, 0, {"Fonts.dat", "Brigh.dat"}},
-                      TProfileCase{"SingleFile", "device3.ini", 0,
+                      TProfileCase{"SingleFile",
+                                   "device3.ini",
+                                   0,
                                    {"001/000.dat", "001/001.dat", "002/000.dat", "001/Routes.inf",
                                     "ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat"},
                                    false},
                       TProfileCase{"Panels", "device7.ini", 0, {"Route1.evt", "Route100.evt", "Fonts.evt"}},
-                      TProfileCase{"StopInformation", "device21.ini", 0,
+                      TProfileCase{"StopInformation",
+                                   "device21.ini",
+                                   0,
                                    {"001/000/0000", "001/000/0000.evt", "001/000/1000", "002/000/Dir.inf"}}),
     [](const ::testing::TestParamInfo<TProfileCase>& info) { return std::string(info.param.name); });
 

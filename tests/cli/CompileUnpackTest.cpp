@@ -21,7 +21,8 @@ struct CompileFolder : test::DemoProgramTest {
         test::WriteFile(dir / "empty.prj", "\xC3\xF0\xF3\xEF\xEF\xE0 1\r\n");  // "Группа 1", no route
     }
     test::RunResult Compile(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"compile", (dir / "empty.prj").string(), "--out", out.string(),
+        std::vector<std::string> args = {"compile",   (dir / "empty.prj").string(),
+                                         "--out",     out.string(),
                                          "--profile", (program / "profiles" / "display.ini").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return Tablo(args);
@@ -31,7 +32,8 @@ struct CompileFolder : test::DemoProgramTest {
 TEST_F(CompileFolder, ProjectWithoutRoutesGivesImagesStampAndArchive) {
     const auto r = Compile();
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* f : {"Fonts.dat", "Fonts16.dat", "Brigh.dat"}) EXPECT_TRUE(fs::is_regular_file(out / "ZOLVASYS" / f)) << f;
+    for (const char* f : {"Fonts.dat", "Fonts16.dat", "Brigh.dat"})
+        EXPECT_TRUE(fs::is_regular_file(out / "ZOLVASYS" / f)) << f;
     EXPECT_TRUE(fs::is_directory(out / "Sounds"));
     EXPECT_TRUE(fs::is_empty(out / "Sounds"));
     ASSERT_TRUE(fs::is_regular_file(out / "data.nfo"));
@@ -60,7 +62,8 @@ TEST_F(CompileFolder, NonEmptyFolderIsRefusedWithoutATerminalUnlessYes) {
     const auto r = Compile();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("содержит файлы (1) и папки (1). Вы уверены, что хотите использовать данную папку?"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     EXPECT_FALSE(fs::exists(out / "ZOLVASYS"));
     const auto yes = Compile({"--yes"});
     EXPECT_EQ(yes.status, 0) << yes.err;

@@ -71,15 +71,16 @@ struct Fonts : ::testing::Test {
 
 TEST_F(Fonts, ImportBdfWritesFntAndCod) {
     test::WriteFile(dir / "tiny.bdf", kBdf);
-    const auto r = Tablo({"font", "import-bdf", (dir / "tiny.bdf").string(), (dir / "t.fnt").string(), "--name", "Tst"});
+    const auto r =
+        Tablo({"font", "import-bdf", (dir / "tiny.bdf").string(), (dir / "t.fnt").string(), "--name", "Tst"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Sorted as a loaded font: space, "A", "Ж" (0xC6), then the Alt glyph of "U". Dots: "A" has rows 5
     // (three dots) and 6 (outer two) above the baseline on row 7; "Ғ" one dot below it in column 2; "Ж"
     // one dot on row 0 in column 1.
     EXPECT_EQ(Vec(test::ReadFile(dir / "t.fnt")),
-              (Bytes{3,    'T', 's', 't', 3, 8, 4,                                 // name, cell, count
-                     0x20, 0,   0,   0x41, 0, 0, 0xC6, 0, 0, 0x55, 1, 0,            // headers
-                     0,    0,   0,   0x60, 0x20, 0x60, 0, 1, 0, 0, 0, 0x80}));      // bitmaps
+              (Bytes{3,    'T', 's', 't',  3,    8,    4,                             // name, cell, count
+                     0x20, 0,   0,   0x41, 0,    0,    0xC6, 0, 0, 0x55, 1, 0,        // headers
+                     0,    0,   0,   0x60, 0x20, 0x60, 0,    1, 0, 0,    0, 0x80}));  // bitmaps
     EXPECT_EQ(Vec(test::ReadFile(dir / "t.fnt.cod")), (Bytes{0x20, 0, 1, 0x41, 0, 2, 0xC6, 0, 3, 0x55, 1, 4}));
 
     // Without --name the font is named after the file.
@@ -119,8 +120,10 @@ TEST_F(Fonts, ShowDrawsTheTextOfTheStarterFont) {
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     // 20 glyphs of 8 columns and one LED of margin on each side, 4 pixels a LED: 162 x 18 LEDs.
     auto be32 = [&](size_t at) {
-        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
-               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
     };
     EXPECT_EQ(be32(16), 162u * 4);
     EXPECT_EQ(be32(20), 18u * 4);
@@ -137,8 +140,8 @@ TEST_F(Fonts, LibraryOfTheDemoFolder) {
     const auto r = Tablo({"fonts", "--program-dir", program.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto f = (program / "Fonts").string();
-    EXPECT_EQ(r.out, "0 - " + f + "/8x8.fnt (8x8)\n1 - " + f + "/8x16.fnt (8x16)\n2 - " + f + "/6x8.fnt (6x8)\n3 - " + f +
-                         "/12x16.fnt (12x16)\n4 - " + f + "/BackNumber.fnt (BackNumber)\n5 - " + f +
+    EXPECT_EQ(r.out, "0 - " + f + "/8x8.fnt (8x8)\n1 - " + f + "/8x16.fnt (8x16)\n2 - " + f + "/6x8.fnt (6x8)\n3 - " +
+                         f + "/12x16.fnt (12x16)\n4 - " + f + "/BackNumber.fnt (BackNumber)\n5 - " + f +
                          "/12x32.fnt (12x32)\n6 - " + f + "/Space.fnt (Space)\n7 - " + f + "/5x8.fnt (5x8)\n");
     // Showing writes nothing; the program's start-up writes fonts.txt.
     EXPECT_FALSE(std::filesystem::exists(program / "fonts.txt"));

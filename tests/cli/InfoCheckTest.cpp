@@ -14,7 +14,8 @@ namespace {
 using DemoFolder = test::DemoProgramTest;
 
 // Every file below a folder with its size and modification time.
-std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(const std::filesystem::path& dir) {
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& dir) {
     std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
         if (e.is_regular_file()) files[e.path().string()] = {e.file_size(), e.last_write_time()};

@@ -35,8 +35,9 @@ TGifInfo ReadGif(const std::string& d) {
                 p += 1 + u(p);
             }
             ++p;
-            if (label == 0xF9) g.delays.push_back(static_cast<unsigned char>(blocks.at(0)[1]) |
-                                                  static_cast<unsigned char>(blocks.at(0)[2]) << 8);
+            if (label == 0xF9)
+                g.delays.push_back(static_cast<unsigned char>(blocks.at(0)[1]) |
+                                   static_cast<unsigned char>(blocks.at(0)[2]) << 8);
             if (label == 0xFF && blocks.at(0) == "NETSCAPE2.0") g.loops = true;
         } else if (u(p) == 0x2C) {
             const int flags = u(p + 9);
@@ -67,8 +68,19 @@ struct PreviewCli : test::DemoProgramTest {
         return DemoProgramTest::Tablo(args);
     }
     std::vector<std::string> Stop(int k, int event, int board, const fs::path& out) {
-        return {route.string(), "--direction", "0", "--stop", std::to_string(k), "--event", std::to_string(event),
-                "--board", std::to_string(board), "--out", out.string(), "--clock", "2026-12-15 09:05"};
+        return {route.string(),
+                "--direction",
+                "0",
+                "--stop",
+                std::to_string(k),
+                "--event",
+                std::to_string(event),
+                "--board",
+                std::to_string(board),
+                "--out",
+                out.string(),
+                "--clock",
+                "2026-12-15 09:05"};
     }
 };
 
@@ -131,7 +143,8 @@ TEST_F(PreviewCli, ScriptFilesPlayTheirEventsProgram) {
                "<Element Type=\"Block\" Command=\"Событие:\" Text=\"E\" Strs=\"17\" Event=\"0\"/>"
                "<Element Type=\"Block\" Command=\"Событие:\" Text=\"E\" Strs=\"17\" Event=\"1\">"
                "<Element Type=\"Block\" Command=\"Табло:\" Text=\"B\" Strs=\"18\" Width=\"0\" Height=\"2\" Tablo=\"1\">"
-               "<Element Type=\"Text\" Command=\"" + effect +
+               "<Element Type=\"Text\" Command=\"" +
+               effect +
                "\" Text=\"AB\" Strs=\"17\" Speed=\"2\" Pause=\"512\"/></Element></Element></Element></Script></TabloScripts>";
     };
     test::WriteFile(prg, script("Мгновенно:"));
@@ -164,16 +177,20 @@ TEST_F(PreviewCli, WrongCallsAndMissingThings) {
         {{route.string(), "--direction", "2", "--stop", "0", "--event", "2", "--board", "0", "--out", out}, 2},
         {{route.string(), "--direction", "0", "--stop", "0", "--event", "3", "--board", "0", "--out", out}, 2},
         {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out",
-          (dir / "x.bmp").string()}, 2},
-        {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out", out,
-          "--clock", "9:05"}, 2},
-        {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out", out,
-          "--seconds", "1000"}, 2},
+          (dir / "x.bmp").string()},
+         2},
+        {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out", out, "--clock",
+          "9:05"},
+         2},
+        {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out", out, "--seconds",
+          "1000"},
+         2},
         {{(dir / "x.txt").string(), "--board", "0", "--out", out}, 2},
         {{route.string(), "--direction", "0", "--stop", "99", "--event", "2", "--board", "0", "--out", out}, 1},
         {{route.string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "7", "--out", out}, 1},
-        {{(dir / "missing.bus").string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0",
-          "--out", out}, 1},
+        {{(dir / "missing.bus").string(), "--direction", "0", "--stop", "0", "--event", "2", "--board", "0", "--out",
+          out},
+         1},
     };
     for (const auto& c : cases) {
         const auto r = Tablo(c.args);

@@ -64,7 +64,7 @@ TEST_F(ProgramsCli, DemoRouteHasProgramsForEveryBoardOfTheProfile) {
         boards.insert(board);
         ASSERT_LT(board, 4) << key;
         ASSERT_GE(bytes.size(), 6u) << key;
-        EXPECT_EQ(bytes[0], kWidths[board]) << key;                      // the width byte
+        EXPECT_EQ(bytes[0], kWidths[board]) << key;  // the width byte
         EXPECT_EQ(std::vector<int>(bytes.begin() + 1, bytes.begin() + 3), (std::vector<int>{'B', 255})) << key;
         EXPECT_EQ(std::vector<int>(bytes.end() - 2, bytes.end()), (std::vector<int>{'C', 250})) << key;
     }

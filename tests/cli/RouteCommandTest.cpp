@@ -21,14 +21,13 @@ const char* kDb =
     "<SoundFile><Lang0 value=\".\\b.mp3\"/></SoundFile><Coords/></BusStopDesc>"
     "</BusStopsDB>";
 
-const char* kSetup =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Setup><SoundTemplates>"
-    "<Playlist Index=\"0\"><Element Value=\"%0.\\gong.wav\"/><Element Value=\"%11\"/></Playlist>"
-    "<Playlist Index=\"1\"><Element Value=\"%21\"/></Playlist>"
-    "<Playlist Index=\"2\"><Element Value=\"%11\"/><Element Value=\"%0.\\gone.wav\"/></Playlist>"
-    "<Playlist Index=\"3\"><Element Value=\"%0.\\final.wav\"/><Element Value=\"%11\"/></Playlist>"
-    "</SoundTemplates></Setup>";
+const char* kSetup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<Setup><SoundTemplates>"
+                     "<Playlist Index=\"0\"><Element Value=\"%0.\\gong.wav\"/><Element Value=\"%11\"/></Playlist>"
+                     "<Playlist Index=\"1\"><Element Value=\"%21\"/></Playlist>"
+                     "<Playlist Index=\"2\"><Element Value=\"%11\"/><Element Value=\"%0.\\gone.wav\"/></Playlist>"
+                     "<Playlist Index=\"3\"><Element Value=\"%0.\\final.wav\"/><Element Value=\"%11\"/></Playlist>"
+                     "</SoundTemplates></Setup>";
 
 const char* kRoute =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -73,10 +72,10 @@ TEST_F(RouteCli, ShowPrintsTheRouteAndWritesNothing) {
     const auto before = Snapshot();
     const auto r = Tablo({"route", "show", (work / "r12.bus").string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* text : {"Маршрут: 12 — Кольцевой", "Направление 0: Альфа → Бета (остановок: 2)",
-                             "Направление 1:  →  (остановок: 0)", "0. Альфа", "Пункт: 0 «Север» 59.500000, 30.250000",
-                             "Остановка: %0.\\a.mp3", "Сценарии: событие 0: табло 0, 3", "1. Бета",
-                             "Пункт: не выбран", "Сценарии: нет"})
+    for (const char* text :
+         {"Маршрут: 12 — Кольцевой", "Направление 0: Альфа → Бета (остановок: 2)", "Направление 1:  →  (остановок: 0)",
+          "0. Альфа", "Пункт: 0 «Север» 59.500000, 30.250000", "Остановка: %0.\\a.mp3",
+          "Сценарии: событие 0: табло 0, 3", "1. Бета", "Пункт: не выбран", "Сценарии: нет"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     EXPECT_EQ(Snapshot(), before);
 
@@ -111,7 +110,9 @@ TEST_F(RouteCli, CheckKnowsRoutesProjectsPlaylistsAndTheCalendar) {
     test::WriteFile(work / "p.prj", "Group\r\n- .\\r12.bus\r\n");
     test::WriteFile(work / "lost.prj", "Group\r\n- .\\lost.bus\r\n");
     test::WriteFile(work / "v.pls", "\\a.avi!01011231(00002400:1)\r\n");
-    test::WriteFile(work / "Calendar.xml", "<Calendar Event=\"0\"><Month Number=\"1\"><Day Number=\"2\"><File path=\".\\a.mp3\"/></Day></Month></Calendar>");
+    test::WriteFile(
+        work / "Calendar.xml",
+        "<Calendar Event=\"0\"><Month Number=\"1\"><Day Number=\"2\"><File path=\".\\a.mp3\"/></Day></Month></Calendar>");
     test::WriteFile(dir / "bad" / "Calendar.xml", "<Calendar Event=\"9\"/>");
     test::WriteFile(work / "cut.bus", "<Route version=\"2\"><Passages>");
     test::WriteFile(work / "v9.bus", "<Route version=\"9\"/>");

@@ -40,8 +40,7 @@ struct ScriptFolder : ::testing::Test {
     test::RunResult Tablo(std::vector<std::string> args) const { return test::RunTablo(program, std::move(args)); }
     std::set<std::string> Files() const {
         std::set<std::string> out;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-            out.insert(e.path().string());
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) out.insert(e.path().string());
         return out;
     }
 };

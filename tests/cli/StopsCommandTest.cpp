@@ -107,9 +107,9 @@ TEST_F(StopsDemo, CheckKnowsTheStopAndMessageFiles) {
     test::WriteFile(dir / "z" / "BusStops.db", R"(<BusStopsDB version="2" LastID="1"><BusStopDesc id="1">
 <Name><Lang0 value="Вокзал"/></Name><Coords><Coord0 x="37.6" y="55.7" value="a" size="2147483647"/></Coords>
 </BusStopDesc></BusStopsDB>)");
-    const auto r = Tablo({"check", Work("BusStops.db").string(), Work("messages.db").string(),
-                          (dir / "x" / "Merge.db").string(), (dir / "y" / "messages.db").string(),
-                          (dir / "z" / "BusStops.db").string()});
+    const auto r =
+        Tablo({"check", Work("BusStops.db").string(), Work("messages.db").string(), (dir / "x" / "Merge.db").string(),
+               (dir / "y" / "messages.db").string(), (dir / "z" / "BusStops.db").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(Work("BusStops.db").string() + ": ok"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(Work("messages.db").string() + ": ok"), std::string::npos) << r.out;

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "compiler/ByteContainer.h"
 #include "CompiledTablesBytes.h"
+#include "compiler/ByteContainer.h"
 
 namespace tablo {
 namespace {

@@ -3,9 +3,9 @@
 // 02 00 41 42 -> 0xAF8A, 01 00 FA -> 0x820B.
 #include <gtest/gtest.h>
 
+#include "CompiledTablesBytes.h"
 #include "compiler/CompiledTables.h"
 #include "compiler/ScriptData.h"
-#include "CompiledTablesBytes.h"
 
 namespace tablo {
 namespace {
@@ -24,10 +24,10 @@ TEST(CompiledTablesTest, EventsTableHeadsThenTexts) {
     EXPECT_EQ(events.Add(""), 1);
     EXPECT_EQ(events.Add("C"), 2);
     // Texts start at 2 + 6 * 3 = 20; the empty text takes no bytes.
-    EXPECT_EQ(events.Build()->Bytes(), B({3, 0,                    //
-                                          20, 0, 0, 0, 2, 0,       //
-                                          22, 0, 0, 0, 0, 0,       //
-                                          22, 0, 0, 0, 1, 0,       //
+    EXPECT_EQ(events.Build()->Bytes(), B({3,   0,                 //
+                                          20,  0,   0,  0, 2, 0,  //
+                                          22,  0,   0,  0, 0, 0,  //
+                                          22,  0,   0,  0, 1, 0,  //
                                           'A', 'B', 'C'}));
     events.Clear();
     EXPECT_EQ(events.Add("X"), 0);
@@ -40,9 +40,9 @@ TEST(CompiledTablesTest, ScriptsTableCarriesTheFramedBlockCrc) {
     EXPECT_EQ(scripts.Build()->Bytes(), B({1, 0, 10, 0, 0, 0, 2, 0, 0x8A, 0xAF, 0x41, 0x42}));
     EXPECT_EQ(scripts.Add(B({0xFA})), 1);
     // Programs start at 2 + 8 * 2 = 18.
-    EXPECT_EQ(scripts.Build()->Bytes(), B({2, 0,                                //
-                                           18, 0, 0, 0, 2, 0, 0x8A, 0xAF,       //
-                                           20, 0, 0, 0, 1, 0, 0x0B, 0x82,       //
+    EXPECT_EQ(scripts.Build()->Bytes(), B({2,    0,                               //
+                                           18,   0,    0,   0, 2, 0, 0x8A, 0xAF,  //
+                                           20,   0,    0,   0, 1, 0, 0x0B, 0x82,  //
                                            0x41, 0x42, 0xFA}));
 }
 

@@ -152,7 +152,9 @@ TEST_F(CompilerTest, FontImageLimitIsThirtyThousandFramedBytes) {
         Compile(2);
         FAIL() << "no error";
     } catch (const TError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Размер шрифтов превышает допустимый (30001 > 30000). Только шрифты 0-6", 0), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Размер шрифтов превышает допустимый (30001 > 30000). Только шрифты 0-6", 0),
+            0u)
             << e.what();
     }
     EXPECT_TRUE(fs::is_directory(other / "001"));
@@ -235,9 +237,9 @@ TEST_F(CompilerTest, RouteErrorsNameTheRouteFileAndTheStop) {
         uint8_t device;
         bool hugeZone;  // else a board script that cannot be encoded here
         std::string error;
-    } cases[] = {{2, true, where + "остановка 1 «B»: " + zone},     {21, true, where + "остановка 1 «B»: " + zone},
-                 {22, true, where + "остановка 1 «B»: " + zone},    {3, true, where + "остановка 1 «B»: " + zone},
-                 {0, false, where + "остановка 1 «B»: " + script},  {2, false, where + "остановка 1 «B»: " + script},
+    } cases[] = {{2, true, where + "остановка 1 «B»: " + zone},    {21, true, where + "остановка 1 «B»: " + zone},
+                 {22, true, where + "остановка 1 «B»: " + zone},   {3, true, where + "остановка 1 «B»: " + zone},
+                 {0, false, where + "остановка 1 «B»: " + script}, {2, false, where + "остановка 1 «B»: " + script},
                  {7, false, where + "остановка 0 «A»: " + script}};  // B's programs are A's leaving reaction
     for (const auto& c : cases) {
         TRoute route;
@@ -402,7 +404,8 @@ TEST_F(CompilerTest, GivenStopProgramsStandInForTheEncoder) {
     }
     c.SetStopPrograms([](const TBusStop&, const TRoute&) {
         TTabProgs p;
-        p.Program[2][0] = "\x10" "A";
+        p.Program[2][0] = "\x10"
+                          "A";
         return p;
     });
     c.Compile(0);
@@ -436,8 +439,9 @@ TEST(CompilerQuestion, NamesFilesAndFolders) {
     EXPECT_EQ(OutputFolderQuestion(d.path()),
               "Папка " + d.path().string() + " содержит  папки (2). Вы уверены, что хотите использовать данную папку?");
     test::WriteFile(d / "x", "");
-    EXPECT_EQ(OutputFolderQuestion(d.path()), "Папка " + d.path().string() +
-                                                  " содержит файлы (1) и папки (2). Вы уверены, что хотите использовать данную папку?");
+    EXPECT_EQ(OutputFolderQuestion(d.path()),
+              "Папка " + d.path().string() +
+                  " содержит файлы (1) и папки (2). Вы уверены, что хотите использовать данную папку?");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ namespace tablo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::B;
 using test::AddStop;
+using test::B;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -40,7 +40,8 @@ uint16_t Crc16(const std::string& bytes) {
     uint16_t crc = 0;
     for (unsigned char c : bytes) {
         crc = static_cast<uint16_t>(crc ^ (c << 8));
-        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8005) : static_cast<uint16_t>(crc << 1);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8005) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }
@@ -112,8 +113,10 @@ TEST_F(ZolvaTest, OneStopRouteFileByHand) {
     a.Events.PlayList(2)->Add("%0" + StoredPath(dir / "prog" / "WorkDir" / "gone.mp3"));
     a.Events.PlayList(2)->Add("%0" + sound);
     TTabProgs p;
-    p.Program[0][0] = "\x10" "AB";
-    p.Program[2][0] = "\x10" "CD";
+    p.Program[0][0] = "\x10"
+                      "AB";
+    p.Program[2][0] = "\x10"
+                      "CD";
     programs[&a] = p;
     const std::string play = "P" + SoundName() + "\r";
     ASSERT_EQ(play.size(), 14u);
@@ -124,22 +127,26 @@ TEST_F(ZolvaTest, OneStopRouteFileByHand) {
     // Events 0 (departure, the direction's first: display part in front), 1 (approach with a sound),
     // 2 (arrival with a sound and board 0's new program 00001), each carrying the display part of the
     // next; the last ends with the end label.
-    const std::string t0 = DisplayOf('A') + D00Of('A') + kLabel1 + "T00000\r";           // 48+24+22+7 = 101
-    const std::string t1 = "T00000\r" + play + DisplayOf('A') + D00Of('A') + kLabel2;    // 7+14+94 = 115
-    const std::string t2 = "T00001\r" + play + kLabel3;                                  // 7+14+22 = 43
+    const std::string t0 = DisplayOf('A') + D00Of('A') + kLabel1 + "T00000\r";         // 48+24+22+7 = 101
+    const std::string t1 = "T00000\r" + play + DisplayOf('A') + D00Of('A') + kLabel2;  // 7+14+94 = 115
+    const std::string t2 = "T00001\r" + play + kLabel3;                                // 7+14+22 = 43
     ASSERT_EQ(t0.size() + t1.size() + t2.size(), 259u);
 
-    std::string expected = B({1, 0});                         // one direction: the second has no stop
+    std::string expected = B({1, 0});                        // one direction: the second has no stop
     expected += Le32(18) + Le32(21) + Le32(86) + Le32(365);  // block, zones 18+2+1, events +65, scripts +279
-    expected += B({0, 1, 'A'});                               // follows: 0; end name "A"
+    expected += B({0, 1, 'A'});                              // follows: 0; end name "A"
     // Zones: departure (no zone, none, 0), approach (1, none), arrival (2, none).
-    expected += B({3, 0}) + kNoZone + B({0xFF, 0xFF, 0, 0}) + kNoZone + B({1, 0, 0xFF, 0xFF}) + kNoZone +
-                B({2, 0, 0xFF, 0xFF});
+    expected +=
+        B({3, 0}) + kNoZone + B({0xFF, 0xFF, 0, 0}) + kNoZone + B({1, 0, 0xFF, 0xFF}) + kNoZone + B({2, 0, 0xFF, 0xFF});
     // Events: 3 texts after a 2 + 18 byte head.
     expected += B({3, 0}) + Le32(20) + Le16(101) + Le32(121) + Le16(115) + Le32(236) + Le16(43) + t0 + t1 + t2;
     // Scripts: 2 programs after a 2 + 16 byte head, each with the CRC of its length and bytes.
     expected += B({2, 0}) + Le32(18) + Le16(3) + Le16(Crc16(B({3, 0, 0x10, 'A', 'B'}))) + Le32(21) + Le16(3) +
-                Le16(Crc16(B({3, 0, 0x10, 'C', 'D'}))) + "\x10" "AB" "\x10" "CD";
+                Le16(Crc16(B({3, 0, 0x10, 'C', 'D'}))) +
+                "\x10"
+                "AB"
+                "\x10"
+                "CD";
     EXPECT_EQ(file.size(), 389u);
     EXPECT_EQ(file, expected);
 }
@@ -177,10 +184,14 @@ TEST_F(ZolvaTest, CommandLinesNameEveryBoardWithACurrentProgram) {
     TBusStop& a = AddStop(route, 0, "A");
     TBusStop& b = AddStop(route, 0, "B");
     TTabProgs pa, pb;
-    pa.Program[0][0] = "\x10" "A";
-    pa.Program[0][2] = "\x08" "B";  // at the departure it enters again with its suffix: 20002
-    pa.Program[2][0] = "\x10" "C";  // board 0 changes at the arrival: 00003
-    pb.Program[2][2] = "\x08" "B";  // the same as board 2's current program: no new entry
+    pa.Program[0][0] = "\x10"
+                       "A";
+    pa.Program[0][2] = "\x08"
+                       "B";  // at the departure it enters again with its suffix: 20002
+    pa.Program[2][0] = "\x10"
+                       "C";  // board 0 changes at the arrival: 00003
+    pb.Program[2][2] = "\x08"
+                       "B";  // the same as board 2's current program: no new entry
     programs[&a] = pa;
     programs[&b] = pb;
     const TZolvaDirection d = Generator().CompileDirection(route, 0);
@@ -365,8 +376,8 @@ TEST(ZolvaDemoTest, DemoProjectCompilesWithTheSampleProfile) {
     const fs::path& out = demo.out;
     const TCollectingReporter& reporter = demo.reporter;
     for (const auto& e : reporter.entries) EXPECT_NE(e.kind, TBoxKind::Error) << e.text;
-    for (const char* f : {"ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat", "001/Routes.inf", "001/000.dat",
-                          "001/001.dat", "002/Routes.inf", "002/000.dat", "data.nfo", "ZOLVASYS.lzw"})
+    for (const char* f : {"ZOLVASYS/Groups.inf", "ZOLVASYS/Fonts.dat", "001/Routes.inf", "001/000.dat", "001/001.dat",
+                          "002/Routes.inf", "002/000.dat", "data.nfo", "ZOLVASYS.lzw"})
         EXPECT_TRUE(fs::is_regular_file(out / f)) << f;
     EXPECT_EQ(fs::file_size(out / "ZOLVASYS" / "Groups.inf"), 64u);
     EXPECT_EQ(fs::file_size(out / "001" / "Routes.inf"), 64u);

@@ -40,8 +40,8 @@ struct TDemoCompilation {
         TProgramEncoder encoder(app->Profile(), app->Fonts(), app->EffectSpeeds(), reporter);
         TSmartDir smart;
         TCompiler compiler(
-            {app->Profile(), app->Setup(), &app->Stops(), &app->Messages(), app->Fonts(), reporter, &encoder},
-            project, StoredPath(out), smart);
+            {app->Profile(), app->Setup(), &app->Stops(), &app->Messages(), app->Fonts(), reporter, &encoder}, project,
+            StoredPath(out), smart);
         compiler.Compile(app->Profile().Device);
         missing = compiler.MissingFiles();
     }

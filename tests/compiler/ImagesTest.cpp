@@ -18,17 +18,15 @@ TMyFont Font(int width, int height, int glyphs) {
     return f;
 }
 
-TEST(FontImage, EmptyLibrary) {
-    EXPECT_EQ(BuildFontImage(std::vector<const TMyFont*>{}, false), B({0, 0, 0}));
-}
+TEST(FontImage, EmptyLibrary) { EXPECT_EQ(BuildFontImage(std::vector<const TMyFont*>{}, false), B({0, 0, 0})); }
 
 TEST(FontImage, SmallLibraryWithReversedBits) {
     TMyFont f = Font(8, 8, 2);
     f.CharAt(0).bitmap = {0x01, 0x03, 0, 0, 0, 0, 0, 0x80};
     f.CharAt(1).bitmap = {0xFF, 0, 0, 0, 0, 0, 0, 0x08};
     const std::string image = BuildFontImage({&f}, false);
-    const std::string expected = B({0x17, 0, 0, 8, 8, 8, 0, 7, 0, 0, 0x80, 0xC0, 0, 0, 0, 0, 0, 0x01,
-                                    0xFF, 0, 0, 0, 0, 0, 0, 0x10});
+    const std::string expected =
+        B({0x17, 0, 0, 8, 8, 8, 0, 7, 0, 0, 0x80, 0xC0, 0, 0, 0, 0, 0, 0x01, 0xFF, 0, 0, 0, 0, 0, 0, 0x10});
     EXPECT_EQ(image, expected);
     EXPECT_EQ(FramedBlock(image), B({0x1A, 0}) + expected + B({0x88, 0xB2}));
 }

@@ -14,7 +14,10 @@ namespace {
 
 using test::B;
 
-std::string Le32(uint32_t v) { return B({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24)}); }
+std::string Le32(uint32_t v) {
+    return B({static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
+              static_cast<int>(v >> 24)});
+}
 
 TEST(Checksums, CheckValues) {
     EXPECT_EQ(Crc16Umts("123456789"), 0xFEE8);
@@ -80,7 +83,8 @@ TEST(Lzw, RoundTripAcrossWidthsAndTheLearnLimit) {
     // split into files of different sizes (one empty).
     std::vector<std::string> files;
     uint32_t x = 12345;
-    for (size_t size : {static_cast<size_t>(70000), static_cast<size_t>(0), static_cast<size_t>(1), static_cast<size_t>(600000), static_cast<size_t>(500000), static_cast<size_t>(3)}) {
+    for (size_t size : {static_cast<size_t>(70000), static_cast<size_t>(0), static_cast<size_t>(1),
+                        static_cast<size_t>(600000), static_cast<size_t>(500000), static_cast<size_t>(3)}) {
         std::string f;
         for (size_t i = 0; i < size; ++i) {
             x = x * 1103515245u + 12345u;
@@ -126,8 +130,8 @@ TEST(Archive, CompressedArchiveOfTwoFiles) {
     TArchiveWriter w(true);
     w.AddFile("a.bin", "ABAB");
     w.AddFile("b.bin", "ABAB");
-    const std::string body = Le32(2) + B({5}) + "a.bin" + Le32(4) + B({0x41, 0x21, 0x40, 0x00}) + B({5}) +
-                             "b.bin" + Le32(3) + B({0x81, 0x10, 0x80});
+    const std::string body = Le32(2) + B({5}) + "a.bin" + Le32(4) + B({0x41, 0x21, 0x40, 0x00}) + B({5}) + "b.bin" +
+                             Le32(3) + B({0x81, 0x10, 0x80});
     EXPECT_EQ(w.Finish(), body + Le32(0x323D5C78));
     const auto entries = ReadArchive(w.Finish(), true, "x.lzw");
     ASSERT_EQ(entries.size(), 2u);
@@ -143,11 +147,11 @@ TEST(Archive, HoldsExactlyTheFilesPackedInTheirOrder) {
     using TFiles = std::vector<std::pair<std::string_view, std::string_view>>;
     EXPECT_TRUE(ArchiveHolds(archive, true, TFiles{{"a.dat", "ABABAB"}, {"b.dat", "BABA"}}));
     const TFiles others[] = {
-        {{"a.dat", "ABABAB"}, {"b.dat", "BABB"}},                    // other content
-        {{"a.dat", "ABABAB"}, {"B.DAT", "BABA"}},                    // other name
-        {{"b.dat", "BABA"}, {"a.dat", "ABABAB"}},                    // other order
-        {{"a.dat", "ABABAB"}},                                       // a file less
-        {{"a.dat", "ABABAB"}, {"b.dat", "BABA"}, {"c.dat", "C"}},    // a file more
+        {{"a.dat", "ABABAB"}, {"b.dat", "BABB"}},                  // other content
+        {{"a.dat", "ABABAB"}, {"B.DAT", "BABA"}},                  // other name
+        {{"b.dat", "BABA"}, {"a.dat", "ABABAB"}},                  // other order
+        {{"a.dat", "ABABAB"}},                                     // a file less
+        {{"a.dat", "ABABAB"}, {"b.dat", "BABA"}, {"c.dat", "C"}},  // a file more
     };
     for (const TFiles& files : others) EXPECT_FALSE(ArchiveHolds(archive, true, files));
     std::string damaged = archive;
@@ -169,7 +173,7 @@ TEST(Archive, ReaderRefusesDamagedAndHostileArchives) {
     auto withCrc = [](std::string body) { return body + Le32(Crc32Mpeg2(body)); };
     const std::vector<std::string> bad = {
         "",
-        good.substr(0, good.size() - 1),                                      // cut short
+        good.substr(0, good.size() - 1),                                     // cut short
         std::string(good).replace(10, 1, "X"),                               // CRC no longer fits
         withCrc(Le32(2) + B({5}) + "A.txt" + Le32(3) + "ABA"),               // count too high
         withCrc(Le32(1) + B({5}) + "A.txt" + Le32(300) + "ABA"),             // data length too long

@@ -32,8 +32,8 @@ namespace tablo {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
 using test::B;
+using test::ReadFile;
 using test::TempDir;
 
 TEST(PanelEventLists, SixBitTextByHand) {
@@ -44,8 +44,8 @@ TEST(PanelEventLists, SixBitTextByHand) {
         {"", ""},
         {B({0, 0, 0}), "АААА"},
         {B({0xFF, 0xFF, 0xFF}), "яяяя"},
-        {B({0x01}), "АРАА"},              // 01 00 00: 000000 010000 000000 000000
-        {B({0x12, 0x34}), "ДгРА"},        // 12 34 00: 000100 100011 010000 000000
+        {B({0x01}), "АРАА"},                        // 01 00 00: 000000 010000 000000 000000
+        {B({0x12, 0x34}), "ДгРА"},                  // 12 34 00: 000100 100011 010000 000000
         {B({0xFF, 0x42, 0xFF, 0x80}), "яфЛяаААА"},  // 80 00 00: 100000 000000 …,
     };
     for (const auto& c : cases) EXPECT_EQ(SixBitText(c.in), Cp(c.out)) << c.out;
@@ -56,17 +56,19 @@ TEST(PanelEventLists, CleanDropsQuotesAndBracketsBeforeCounting) {
     EXPECT_EQ(Clean("\"\"''<<>>abcdefghijklmnopqrs", 16), "abcdefghijklmnop");
     EXPECT_EQ(Clean("a\"b'c<d>e", 3), "abc");
     EXPECT_EQ(Clean("abc", 0), "");
-    EXPECT_EQ(Clean("a\r\n</name>b\tc", 16), "a/nameb" "c");  // a name cannot start another line
+    EXPECT_EQ(Clean("a\r\n</name>b\tc", 16), "a/nameb"
+                                             "c");  // a name cannot start another line
 }
 
 TEST(PanelEventLists, PanelBlockFramesAndCountsTheDelay) {
     // 12 bytes framed to 16, padded to 18, 24 letters: frame 0C 00 00 01 … 0B 6C 1B.
     std::string program;
     for (int i = 0; i < 12; ++i) program += static_cast<char>(i);
-    EXPECT_EQ(PanelBlock(2, 9, true, 1, program), Cp("\t<panel type=back>\r\n"
-                                                     "\t\t<txt line=0 effect=no time=9>ГААААРИГБАФЖБраЙВанмЖрАА</txt>\r\n"
-                                                     "\t</panel>\r\n"
-                                                     "\t<delay time=1 />\r\n"));
+    EXPECT_EQ(PanelBlock(2, 9, true, 1, program),
+              Cp("\t<panel type=back>\r\n"
+                 "\t\t<txt line=0 effect=no time=9>ГААААРИГБАФЖБраЙВанмЖрАА</txt>\r\n"
+                 "\t</panel>\r\n"
+                 "\t<delay time=1 />\r\n"));
     // A text written as it stands: 15000 letters and more wait 2.
     const std::string long1(14999, static_cast<char>(0xC0)), long2(15000, static_cast<char>(0xC0));
     EXPECT_NE(PanelBlock(3, 9, false, 0, long1).find("<delay time=1 />\r\n"), std::string::npos);
@@ -87,12 +89,13 @@ TEST(PanelEventLists, DelayLines) {
 
 TEST(PanelEventLists, PlayLineFromImaticOn) {
     bool unsafe = true;
-    EXPECT_EQ(PlayLine(Cp("C:\\Bus\\IMATIC\\Звуки\\A.MP3"), 2, &unsafe), Cp("\t\t<play file=imatic/звуки/a.mp3></play>\r\n"));
+    EXPECT_EQ(PlayLine(Cp("C:\\Bus\\IMATIC\\Звуки\\A.MP3"), 2, &unsafe),
+              Cp("\t\t<play file=imatic/звуки/a.mp3></play>\r\n"));
     EXPECT_FALSE(unsafe);
     EXPECT_EQ(PlayLine("C:\\Work\\Sounds\\a.mp3", 2, &unsafe), "");
     EXPECT_FALSE(unsafe);
-    for (const char* bad : {"C:\\imatic\\a<b.mp3", "C:\\imatic\\a>b.mp3", "C:\\imatic\\a\"b.mp3",
-                            "C:\\imatic\\a'b.mp3", "C:\\imatic\\a\r\nb.mp3"}) {
+    for (const char* bad : {"C:\\imatic\\a<b.mp3", "C:\\imatic\\a>b.mp3", "C:\\imatic\\a\"b.mp3", "C:\\imatic\\a'b.mp3",
+                            "C:\\imatic\\a\r\nb.mp3"}) {
         EXPECT_EQ(PlayLine(bad, 0, &unsafe), "") << bad;
         EXPECT_TRUE(unsafe) << bad;
     }
@@ -179,76 +182,75 @@ protected:
 };
 
 TEST_F(PanelRouteTest, ThreeStopsAndAnEmptyReturnDirection) {
-    const std::string expected = Cp(
-        "<eventlist ver=1.0 parsetime=1>\r\n"
-        "\t<name>12-Центр:Вокзал</name>\r\n"
-        "\t<reaction>\r\n"
-        "\t\t<panel type=front>\r\n"
-        "\t\t\t<txt line=0 effect=no time=9>АРАРЭААА</txt>\r\n"
-        "\t\t</panel>\r\n"
-        "\t\t<delay time=1 />\r\n"
-        "\t\t<panel type=side>\r\n"
-        "\t\t\t<txt line=0 effect=no time=9>АРАСЬШАА</txt>\r\n"
-        "\t\t</panel>\r\n"
-        "\t\t<delay time=1 />\r\n"
-        "\t</reaction>\r\n"
-        "\t<block order=normal>\r\n"
-        "\t\t<block order=seq>\r\n"
-        "\t\t\t<event>\r\n"
-        "\t\t\t\t<name>Школа</name>\r\n"
-        "\t\t\t\t<zone shape=circle>\r\n"
-        "\t\t\t\t\t<point lat=55.75000 lon=37.60000 />\r\n"
-        "\t\t\t\t\t<radius>40</radius>\r\n"
-        "\t\t\t\t</zone>\r\n"
-        "\t\t\t\t<reaction logic=rise>\r\n"
-        "\t\t\t\t\t<panel type=side>\r\n"
-        "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАСЬШАА</txt>\r\n"
-        "\t\t\t\t\t</panel>\r\n"
-        "\t\t\t\t\t<delay time=1 />\r\n"
-        "\t\t\t\t\t<play file=imatic/sounds/a.mp3></play>\r\n"
-        "\t\t\t\t\t<play file=imatic/звук.mp3></play>\r\n"
-        "\t\t\t\t</reaction>\r\n"
-        "\t\t\t\t<reaction logic=fall>\r\n"
-        "\t\t\t\t\t<panel type=cabin>\r\n"
-        "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАТЮшАА</txt>\r\n"
-        "\t\t\t\t\t</panel>\r\n"
-        "\t\t\t\t\t<delay time=1 />\r\n"
-        "\t\t\t\t\t<play file=imatic/next.mp3></play>\r\n"
-        "\t\t\t\t\t<play file=imatic/vokzal.mp3></play>\r\n"
-        "\t\t\t\t</reaction>\r\n"
-        "\t\t\t</event>\r\n"
-        "\t\t\t<event>\r\n"
-        "\t\t\t\t<name>Рынок</name>\r\n"
-        "\t\t\t\t<zone shape=rectangle>\r\n"
-        "\t\t\t\t\t<point lat=0 lon=0 />\r\n"
-        "\t\t\t\t\t<point lat=0 lon=0 />\r\n"
-        "\t\t\t\t\t<radius>50</radius>\r\n"
-        "\t\t\t\t</zone>\r\n"
-        "\t\t\t\t<reaction logic=rise>\r\n"
-        "\t\t\t\t</reaction>\r\n"
-        "\t\t\t\t<reaction logic=fall>\r\n"
-        "\t\t\t\t</reaction>\r\n"
-        "\t\t\t</event>\r\n"
-        "\t\t\t<event>\r\n"
-        "\t\t\t\t<name>Вокзал</name>\r\n"
-        "\t\t\t\t<zone shape=circle>\r\n"
-        "\t\t\t\t\t<point lat=55.70000 lon=37.65000 />\r\n"
-        "\t\t\t\t\t<radius>60</radius>\r\n"
-        "\t\t\t\t</zone>\r\n"
-        "\t\t\t\t<reaction logic=rise>\r\n"
-        "\t\t\t\t\t<panel type=front>\r\n"
-        "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАФЫшАА</txt>\r\n"
-        "\t\t\t\t\t</panel>\r\n"
-        "\t\t\t\t\t<delay time=1 />\r\n"
-        "\t\t\t\t\t<delay time=100/>\r\n"
-        "\t\t\t\t\t<delay time=100/>\r\n"
-        "\t\t\t\t\t<delay time=50/>\r\n"
-        "\t\t\t\t\t<nextlist>12-Центр:</nextlist>\r\n"
-        "\t\t\t\t</reaction>\r\n"
-        "\t\t\t</event>\r\n"
-        "\t\t</block>\r\n"
-        "\t</block>\r\n"
-        "</eventlist>\r\n");
+    const std::string expected = Cp("<eventlist ver=1.0 parsetime=1>\r\n"
+                                    "\t<name>12-Центр:Вокзал</name>\r\n"
+                                    "\t<reaction>\r\n"
+                                    "\t\t<panel type=front>\r\n"
+                                    "\t\t\t<txt line=0 effect=no time=9>АРАРЭААА</txt>\r\n"
+                                    "\t\t</panel>\r\n"
+                                    "\t\t<delay time=1 />\r\n"
+                                    "\t\t<panel type=side>\r\n"
+                                    "\t\t\t<txt line=0 effect=no time=9>АРАСЬШАА</txt>\r\n"
+                                    "\t\t</panel>\r\n"
+                                    "\t\t<delay time=1 />\r\n"
+                                    "\t</reaction>\r\n"
+                                    "\t<block order=normal>\r\n"
+                                    "\t\t<block order=seq>\r\n"
+                                    "\t\t\t<event>\r\n"
+                                    "\t\t\t\t<name>Школа</name>\r\n"
+                                    "\t\t\t\t<zone shape=circle>\r\n"
+                                    "\t\t\t\t\t<point lat=55.75000 lon=37.60000 />\r\n"
+                                    "\t\t\t\t\t<radius>40</radius>\r\n"
+                                    "\t\t\t\t</zone>\r\n"
+                                    "\t\t\t\t<reaction logic=rise>\r\n"
+                                    "\t\t\t\t\t<panel type=side>\r\n"
+                                    "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАСЬШАА</txt>\r\n"
+                                    "\t\t\t\t\t</panel>\r\n"
+                                    "\t\t\t\t\t<delay time=1 />\r\n"
+                                    "\t\t\t\t\t<play file=imatic/sounds/a.mp3></play>\r\n"
+                                    "\t\t\t\t\t<play file=imatic/звук.mp3></play>\r\n"
+                                    "\t\t\t\t</reaction>\r\n"
+                                    "\t\t\t\t<reaction logic=fall>\r\n"
+                                    "\t\t\t\t\t<panel type=cabin>\r\n"
+                                    "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАТЮшАА</txt>\r\n"
+                                    "\t\t\t\t\t</panel>\r\n"
+                                    "\t\t\t\t\t<delay time=1 />\r\n"
+                                    "\t\t\t\t\t<play file=imatic/next.mp3></play>\r\n"
+                                    "\t\t\t\t\t<play file=imatic/vokzal.mp3></play>\r\n"
+                                    "\t\t\t\t</reaction>\r\n"
+                                    "\t\t\t</event>\r\n"
+                                    "\t\t\t<event>\r\n"
+                                    "\t\t\t\t<name>Рынок</name>\r\n"
+                                    "\t\t\t\t<zone shape=rectangle>\r\n"
+                                    "\t\t\t\t\t<point lat=0 lon=0 />\r\n"
+                                    "\t\t\t\t\t<point lat=0 lon=0 />\r\n"
+                                    "\t\t\t\t\t<radius>50</radius>\r\n"
+                                    "\t\t\t\t</zone>\r\n"
+                                    "\t\t\t\t<reaction logic=rise>\r\n"
+                                    "\t\t\t\t</reaction>\r\n"
+                                    "\t\t\t\t<reaction logic=fall>\r\n"
+                                    "\t\t\t\t</reaction>\r\n"
+                                    "\t\t\t</event>\r\n"
+                                    "\t\t\t<event>\r\n"
+                                    "\t\t\t\t<name>Вокзал</name>\r\n"
+                                    "\t\t\t\t<zone shape=circle>\r\n"
+                                    "\t\t\t\t\t<point lat=55.70000 lon=37.65000 />\r\n"
+                                    "\t\t\t\t\t<radius>60</radius>\r\n"
+                                    "\t\t\t\t</zone>\r\n"
+                                    "\t\t\t\t<reaction logic=rise>\r\n"
+                                    "\t\t\t\t\t<panel type=front>\r\n"
+                                    "\t\t\t\t\t\t<txt line=0 effect=no time=9>АРАФЫшАА</txt>\r\n"
+                                    "\t\t\t\t\t</panel>\r\n"
+                                    "\t\t\t\t\t<delay time=1 />\r\n"
+                                    "\t\t\t\t\t<delay time=100/>\r\n"
+                                    "\t\t\t\t\t<delay time=100/>\r\n"
+                                    "\t\t\t\t\t<delay time=50/>\r\n"
+                                    "\t\t\t\t\t<nextlist>12-Центр:</nextlist>\r\n"
+                                    "\t\t\t\t</reaction>\r\n"
+                                    "\t\t\t</event>\r\n"
+                                    "\t\t</block>\r\n"
+                                    "\t</block>\r\n"
+                                    "</eventlist>\r\n");
     EXPECT_EQ(DirectionEventList(route, 0, sources), expected);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(rejected, std::vector<std::string>{"C:\\imatic\\a<b.mp3"});
@@ -289,20 +291,20 @@ TEST(PanelEventLists, FontsEventListSendsImageAndProgramToEachPanel) {
     for (auto& b : profile.Boards) b.Length = 0;
     profile.Boards[1].Length = 12;
     // Image 01 02 03: frame 03 00 01 02 03 96 0C, padded with two zero bytes.
-    const std::string panel = Cp(
-        "\t\t<panel type=side>\r\n"
-        "\t\t\t<txt line=0 effect=no time=8>АрАБАаОЦГААА</txt>\r\n"
-        "\t\t</panel>\r\n"
-        "\t\t<delay time=1 />\r\n"
-        "\t\t<panel type=side>\r\n"
-        "\t\t\t<txt line=0 effect=no time=9>яфЛяААЖчуьЯУфЭиБсляВуэЛЕсМуЪярАДААПяАДПъ</txt>\r\n"
-        "\t\t</panel>\r\n"
-        "\t\t<delay time=1 />\r\n");
+    const std::string panel = Cp("\t\t<panel type=side>\r\n"
+                                 "\t\t\t<txt line=0 effect=no time=8>АрАБАаОЦГААА</txt>\r\n"
+                                 "\t\t</panel>\r\n"
+                                 "\t\t<delay time=1 />\r\n"
+                                 "\t\t<panel type=side>\r\n"
+                                 "\t\t\t<txt line=0 effect=no time=9>яфЛяААЖчуьЯУфЭиБсляВуэЛЕсМуЪярАДААПяАДПъ</txt>\r\n"
+                                 "\t\t</panel>\r\n"
+                                 "\t\t<delay time=1 />\r\n");
     const std::string text = FontsEventList(B({1, 2, 3}), profile);
     const size_t at = text.find(Cp("\t\t<delay time=2 />\r\n"));
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(text.substr(at + 20, panel.size()), panel);
-    EXPECT_EQ(text.substr(at + 20 + panel.size()), Cp("\t\t<dtxt time=5>Шрифты загружены</dtxt>\r\n\t</reaction>\r\n</eventlist>\r\n"));
+    EXPECT_EQ(text.substr(at + 20 + panel.size()),
+              Cp("\t\t<dtxt time=5>Шрифты загружены</dtxt>\r\n\t</reaction>\r\n</eventlist>\r\n"));
 }
 
 // The fonts-loaded program: width byte 255, 'B' 255, 0 1, the 16 glyph numbers of "Шрифты загружены" in
@@ -408,7 +410,8 @@ TEST(PanelCompileDemo, DemoProjectCompilesForThePanels) {
     const std::string fontsEvt = ReadFile(out / "Fonts.evt");
     for (const char* type : {"front", "side", "back", "cabin"})
         EXPECT_NE(fontsEvt.find(std::string("<panel type=") + type + ">\r\n\t\t\t<txt line=0 effect=no time=8>"),
-                  std::string::npos) << type;
+                  std::string::npos)
+            << type;
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ protected:
 TEST_F(RouteTablesTest, OneStopWithoutSoundsOrProgramsGetsTheArrivalEventOnly) {
     AddStop(route, 1, "A");
     const std::string record = Compiler().Direction(route, 1, 2, out);
-    EXPECT_EQ(record, "1" + std::string(2, '\0') + "A" + std::string(19, ' ') + " \r" + "000" + "0" +
-                          std::string(3, '\0'));
+    EXPECT_EQ(record,
+              "1" + std::string(2, '\0') + "A" + std::string(19, ' ') + " \r" + "000" + "0" + std::string(3, '\0'));
     EXPECT_EQ(Out("1000.evt"), Cp("D30     Конечная     \r") + "W\r");
     EXPECT_FALSE(fs::exists(dir / "out" / "1001.evt"));
     EXPECT_EQ(Out("1.dir"), Trigger("1000", "----"));
@@ -127,11 +127,16 @@ protected:
         b.Events.PlayList(0)->Add("%0" + StoredPath(dir / "WorkDir" / "gone.mp3"));
         b.Events.PlayList(0)->Add("%0" + sound);
         TTabProgs pa, pb;
-        pa.Program[0][0] = "\x10" "AA";
-        pa.Program[2][0] = "\x10" "AA";
-        pa.Program[0][1] = "\x20" "CC";
-        pb.Program[0][0] = "\x10" "BB";
-        pb.Program[0][1] = "\x20" "CC";
+        pa.Program[0][0] = "\x10"
+                           "AA";
+        pa.Program[2][0] = "\x10"
+                           "AA";
+        pa.Program[0][1] = "\x20"
+                           "CC";
+        pb.Program[0][0] = "\x10"
+                           "BB";
+        pb.Program[0][1] = "\x20"
+                           "CC";
         Compiler().programs[&a] = pa;
         Compiler().programs[&b] = pb;
     }
@@ -140,21 +145,31 @@ protected:
         EXPECT_EQ(Out(name), block) << name;
         return "T" + name + block.substr(block.size() - 2) + "\r";
     }
-    const std::string colourSecond = std::string("\x20" "CC") + std::string(4, '\0') + "\x03";
+    const std::string colourSecond = std::string("\x20"
+                                                 "CC") +
+                                     std::string(4, '\0') + "\x03";
     const std::string d00 = "D00" + std::string("12 B") + std::string(16, ' ') + "\r";
     std::string sound;
 };
 
 TEST_F(TwoStops, DeviceType2RepeatsAllBoardsAfterEveryChange) {
     const std::string record = Compiler().Direction(route, 0, 2, out);
-    EXPECT_EQ(record, "0" + std::string(2, '\0') + "B" + std::string(19, ' ') + " \r" + "004" + "0" +
-                          std::string(3, '\0'));
+    EXPECT_EQ(record,
+              "0" + std::string(2, '\0') + "B" + std::string(19, ' ') + " \r" + "004" + "0" + std::string(3, '\0'));
     const std::string play = "P" + Compiler().SoundName(sound) + "\r";
     ASSERT_EQ(play.size(), 14u);
-    EXPECT_EQ(T("00000", "\x10" "AA"), T("00000", "\x10" "AA"));
-    T("01000", "\x20" "CC");  // first program of the colour board: no suffix
-    const std::string first = T("00000", "\x10" "AA") + T("01001", colourSecond);
-    const std::string second = T("00001", "\x10" "BB") + T("01001", colourSecond);
+    EXPECT_EQ(T("00000", "\x10"
+                         "AA"),
+              T("00000", "\x10"
+                         "AA"));
+    T("01000", "\x20"
+               "CC");  // first program of the colour board: no suffix
+    const std::string first = T("00000", "\x10"
+                                         "AA") +
+                              T("01001", colourSecond);
+    const std::string second = T("00001", "\x10"
+                                          "BB") +
+                               T("01001", colourSecond);
     EXPECT_FALSE(fs::exists(dir / "out" / "01002"));
     const std::string label0 = Cp("D30  Отправка к ост. \r"), label1 = Cp("D30Приближение к ост.\r");
     const std::string label2 = Cp("D30     Остановка    \r"), label3 = Cp("D30     Конечная     \r");
@@ -166,16 +181,19 @@ TEST_F(TwoStops, DeviceType2RepeatsAllBoardsAfterEveryChange) {
     EXPECT_FALSE(fs::exists(dir / "out" / "0005.evt"));
     ASSERT_EQ(Compiler().MissingFiles().size(), 1u);
     EXPECT_EQ(ExtractFileName(Compiler().MissingFiles()[0]), "gone.mp3");
-    EXPECT_EQ(Out("0.dir"), Trigger("----", "0000") + Trigger("0001", "----") + Trigger("0002", "0003") +
-                                Trigger("0004", "----"));
+    EXPECT_EQ(Out("0.dir"),
+              Trigger("----", "0000") + Trigger("0001", "----") + Trigger("0002", "0003") + Trigger("0004", "----"));
     EXPECT_EQ(UnframeBlock(Out("0.di3")).value_or("?"),
               "12\r\nA\tA2\tA3\t0000;0001;0002;\r\nB\tB2\tB3\t0003;0004;\r\n");
 }
 
 TEST_F(TwoStops, DeviceType20NamesOnlyChangedPrograms) {
     Compiler().Direction(route, 0, 20, out);
-    const std::string first = T("00000", "\x10" "AA") + T("01001", colourSecond);
-    const std::string second = T("00001", "\x10" "BB");
+    const std::string first = T("00000", "\x10"
+                                         "AA") +
+                              T("01001", colourSecond);
+    const std::string second = T("00001", "\x10"
+                                          "BB");
     EXPECT_EQ(Out("0002.evt"), first + DisplayOf("B") + d00 + Cp("D30  Отправка к ост. \r") + "W\r");
     EXPECT_EQ(Out("0003.evt"), second + DisplayOf("B") + d00 + Cp("D30     Остановка    \r") + "W\r");
 }
@@ -184,18 +202,25 @@ TEST_F(TwoStops, DeviceType22NumbersTableEntriesAcrossDirections) {
     // Direction 1: stop C shows board 0's programs again; its entries follow direction 0's in 0.tab.
     TBusStop& c = AddStop(route, 1, "C");
     TTabProgs pc;
-    pc.Program[2][0] = "\x10" "CC";
+    pc.Program[2][0] = "\x10"
+                       "CC";
     Compiler().programs[&c] = pc;
     Compiler().Direction(route, 0, 22, out);
     Compiler().Direction(route, 1, 22, out);
     Compiler().Finish(route, out);
     EXPECT_FALSE(fs::exists(dir / "out" / "00000"));
-    EXPECT_EQ(Out("0.tab"), B({0, 3, 0, 0, 17, 0, 3, 0, 0, 20, 0, 3, 0, 0, 23, 0, 3}) + "\x10" "AA" "\x10" "BB"
-                                "\x10" "CC");
-    EXPECT_EQ(Out("1.tab"), B({0, 2, 0, 0, 12, 0, 3, 0, 0, 15, 0, 8}) + "\x20" "CC" + colourSecond);
+    EXPECT_EQ(Out("0.tab"), B({0, 3, 0, 0, 17, 0, 3, 0, 0, 20, 0, 3, 0, 0, 23, 0, 3}) + "\x10"
+                                                                                        "AA"
+                                                                                        "\x10"
+                                                                                        "BB"
+                                                                                        "\x10"
+                                                                                        "CC");
+    EXPECT_EQ(Out("1.tab"), B({0, 2, 0, 0, 12, 0, 3, 0, 0, 15, 0, 8}) +
+                                "\x20"
+                                "CC" +
+                                colourSecond);
     EXPECT_FALSE(fs::exists(dir / "out" / "2.tab"));
-    EXPECT_EQ(Out("0000.evt").substr(Out("0000.evt").size() - 12),
-              "T0" + B({0, 0}) + "\rT1" + B({0, 1}) + "\rW\r");
+    EXPECT_EQ(Out("0000.evt").substr(Out("0000.evt").size() - 12), "T0" + B({0, 0}) + "\rT1" + B({0, 1}) + "\rW\r");
     // The board's first program makes the departure event a file of its own.
     EXPECT_EQ(Out("1000.evt"), DisplayOf("C") + "D0012 C" + std::string(16, ' ') + "\r" +
                                    Cp("D30     Остановка    \r") + "T0" + B({0, 2}) + "\r" + "W\r");
@@ -206,7 +231,8 @@ TEST_F(RouteTablesTest, BoardWithoutAFirstProgramIsAnError) {
     AddStop(route, 0, "A");
     TBusStop& b = AddStop(route, 0, "B");
     TTabProgs pb;
-    pb.Program[1][2] = "\x10" "X";
+    pb.Program[1][2] = "\x10"
+                       "X";
     Compiler().programs[&b] = pb;
     try {
         Compiler().Direction(route, 0, 2, out);
@@ -260,9 +286,12 @@ TEST_F(RouteTablesTest, DeviceType0WritesATabPerBoardStopAndEvent) {
     TBusStop& b = AddStop(route, 1, "B");
     TSingleFolderCompiler c({profile, setup, nullptr, nullptr, fonts, reporter, nullptr}, project, out, smart);
     TTabProgs pa, pb;
-    pa.Program[2][3] = "\x10" "A";  // the arrival program stands in for the missing departure one
-    pb.Program[0][3] = "\x10" "B";
-    pb.Program[2][5] = "\x08" "Z";
+    pa.Program[2][3] = "\x10"
+                       "A";  // the arrival program stands in for the missing departure one
+    pb.Program[0][3] = "\x10"
+                       "B";
+    pb.Program[2][5] = "\x08"
+                       "Z";
     c.programs[&a] = pa;
     c.programs[&b] = pb;
     c.Direction0(route, 1);
@@ -271,9 +300,12 @@ TEST_F(RouteTablesTest, DeviceType0WritesATabPerBoardStopAndEvent) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"13000.tab", "13002.tab", "13010.tab", "13012.tab", "15012.tab"}))
         << ::testing::PrintToString(names);
-    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13000.tab"), FramedBlock("\x10" "A"));
-    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13012.tab"), FramedBlock("\x10" "B"));
-    EXPECT_EQ(ReadFile(dir / "out" / "12" / "15012.tab"), FramedBlock("\x08" "Z"));
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13000.tab"), FramedBlock("\x10"
+                                                                      "A"));
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "13012.tab"), FramedBlock("\x10"
+                                                                      "B"));
+    EXPECT_EQ(ReadFile(dir / "out" / "12" / "15012.tab"), FramedBlock("\x08"
+                                                                      "Z"));
 
     for (const char* bad : {"", "1/2", "..", "a\\b"}) {
         route.SetNumber(bad);
@@ -318,8 +350,8 @@ TEST_F(RouteTablesTest, ScheduleSoundSpecialCityAndExtraSounds) {
     route.ExtSounds(0).Add("%0" + StoredPath(dir / "WorkDir" / "y.mp3"));
     Compiler().Direction(route, 0, 2, out);
     // Arrivals only: 0000 (A), 0001 (B), 0002 (C); each file holds the next event's display lines.
-    EXPECT_EQ(Out("0000.evt"), DisplayOf("B") + "D0012 C" + std::string(16, ' ') + "\r" +
-                                   Cp("D30     Остановка    \r") + "S\rW\r");
+    EXPECT_EQ(Out("0000.evt"),
+              DisplayOf("B") + "D0012 C" + std::string(16, ' ') + "\r" + Cp("D30     Остановка    \r") + "S\rW\r");
     EXPECT_EQ(Out("0001.evt").substr(0, 3), "D10");
     EXPECT_EQ(Out("0002.evt"), "S\r" + Cp("D30     Конечная     \r") + "W\r");
     EXPECT_EQ(Out("0.cit"), FramedBlock("City0"));

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include "TestSupport.h"
 #include "compiler/Archive.h"
@@ -115,7 +115,9 @@ TEST_F(SmartDirTest, HostileAndDamagedManifestsAreReadAsFarAsTheyAreSafe) {
     WriteFile(tmp / "sub" / "c.txt", "three");
     std::string manifest = Record("a.txt", "one") + Record("..", "") + Record("sub\\c.txt", "three") +
                            Record("A.TXT", "one") + Record("ghost.txt", "x") + Record("b.txt", "two");
-    manifest += "\x05" "c.txt" "\x01\x02";  // cut short
+    manifest += "\x05"
+                "c.txt"
+                "\x01\x02";  // cut short
     WriteFile(tmp / ".nfo", manifest);
     TSmartDir sd;
     sd.SwitchTo(dir);

@@ -25,15 +25,15 @@ std::string Names(const TCompilerFileList& list) {
 }
 
 std::string Record(const std::string& path, const std::string& name) {
-    return std::string(1, static_cast<char>(path.size())) + path + std::string(1, static_cast<char>(name.size())) + name +
-           std::string(12, '\0') + "\r";
+    return std::string(1, static_cast<char>(path.size())) + path + std::string(1, static_cast<char>(name.size())) +
+           name + std::string(12, '\0') + "\r";
 }
 
 class SoundListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* f : {"Остановка Центр.mp3", "a.mp3", "sub/a.mp3", "song108.mp3", "song202.mp3",
-                              "UPPER.MP3", "x.wav", ".hidden/h.mp3"})
+        for (const char* f : {"Остановка Центр.mp3", "a.mp3", "sub/a.mp3", "song108.mp3", "song202.mp3", "UPPER.MP3",
+                              "x.wav", ".hidden/h.mp3"})
             WriteFile(tmp / f, std::string("sound:") + f);
     }
     TempDir tmp;
@@ -47,10 +47,11 @@ TEST_F(SoundListTest, ScanNamesEverySoundAndResolvesCollisions) {
     list.Scan();
     // Hand-worked CRC-16/CMS digits of the relative paths; song108 and song202 share theirs (7XW0), so
     // the second one walked gets the suffix incremented.
-    EXPECT_EQ(Names(list),
-              ".\\a.mp3=a___TQ01;.\\song108.mp3=song7XW0;.\\song202.mp3=song7XW1;.\\sub\\a.mp3=a___0371;"
-              ".\\UPPER.MP3=UPPE" + Base36(Crc16Cms(".\\UPPER.MP3"), 4, true) + ";"
-              ".\\Остановка Центр.mp3=OSTA4NE0;");
+    EXPECT_EQ(Names(list), ".\\a.mp3=a___TQ01;.\\song108.mp3=song7XW0;.\\song202.mp3=song7XW1;.\\sub\\a.mp3=a___0371;"
+                           ".\\UPPER.MP3=UPPE" +
+                               Base36(Crc16Cms(".\\UPPER.MP3"), 4, true) +
+                               ";"
+                               ".\\Остановка Центр.mp3=OSTA4NE0;");
     EXPECT_EQ(list.FilesFound(), 6);
     EXPECT_EQ(progress.back(), 10000);
     EXPECT_TRUE(std::filesystem::exists(tmp / "Sounds.inf"));
@@ -69,7 +70,9 @@ TEST_F(SoundListTest, CacheKeepsNamesAndItsRecordsAreAsWritten) {
     const std::string cache = ReadFile(tmp / "Sounds.inf");
     const std::string p = ".\\song108.mp3";
     ASSERT_GE(cache.size(), 2 * (1 + p.size() + 1 + 8 + 12 + 1));
-    EXPECT_EQ(cache.substr(0, 1 + p.size() + 1 + 8), std::string(1, static_cast<char>(p.size())) + p + "\x08" "song7XW1");
+    EXPECT_EQ(cache.substr(0, 1 + p.size() + 1 + 8), std::string(1, static_cast<char>(p.size())) + p +
+                                                         "\x08"
+                                                         "song7XW1");
     const size_t crcAt = 1 + p.size() + 1 + 8 + 8;
     EXPECT_EQ(cache.substr(crcAt, 5), [] {
         std::string s;
@@ -114,7 +117,7 @@ TEST(VideoList, CachedNamesOfAnotherFormAreDropped) {
     const struct {
         std::string name;
         bool kept;
-    } cases[] = {{"clip2_94GP.avi", true},  {"clip2_94(gPavi", false},      {"clip2_94GP.AVI", false},
+    } cases[] = {{"clip2_94GP.avi", true},  {"clip2_94(gPavi", false},     {"clip2_94GP.AVI", false},
                  {"clip_94GP.avi", false},  {Cp("клип2_94GP.avi"), false}, {"clip2-94GP.avi", false},
                  {"cl p2_94GP.avi", false}, {"clip2_94GP0.avi", false}};
     for (const auto& c : cases) {

@@ -31,7 +31,9 @@ using test::TempDir;
 using test::WriteFile;
 
 // 0x00, tag, text, 0x00 for a text that the display shows unchanged (Latin letters, digits, blanks).
-std::string Tagged(int tag, const std::string& text) { return std::string(1, '\0') + static_cast<char>(tag) + text + '\0'; }
+std::string Tagged(int tag, const std::string& text) {
+    return std::string(1, '\0') + static_cast<char>(tag) + text + '\0';
+}
 
 TEST(DisplayCharset, RussianNameByteByByte) {
     // П л о щ а д ь _ П о б е д ы: CF EB EE F9 E0 E4 FC 20 CF EE E1 E5 E4 FB in Windows-1251.
@@ -46,31 +48,33 @@ TEST(DisplayCharset, SignsTheDisplayLacks) {
                  {0x7B, 0x5B}, {0x7C, 0x20}, {0x7D, 0x5D}, {0x7E, 0xE9}, {0x7F, 0x7F}, {0x80, 0x20},
                  {0x9F, 0x20}, {0xA0, 0xCB}, {0xA8, 0xA2}, {0xAA, 0x00}, {0xAF, 0x02}, {0xB0, 0x00},
                  {0xB8, 0xB5}, {0xB9, 0x4E}, {0xBF, 0x00}, {0xC0, 0x41}, {0xDF, 0xB1}, {0xFF, 0xC7}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ToDisplayCharset(B({c.from})), B({c.to})) << std::hex << c.from;
+    for (const auto& c : cases) EXPECT_EQ(ToDisplayCharset(B({c.from})), B({c.to})) << std::hex << c.from;
 }
 
 TEST(DisplayCharset, TaggedTextWritesZeroCellsAsBlanks) {
     // ° (0xB0) and Є (0xAA) have no cell: 0x00 would end the text, so they become 0x20.
-    EXPECT_EQ(TaggedDisplayText(0x09, "5\xB0\xAA" "C"), B({0x00, 0x09, 0x35, 0x20, 0x20, 0x43, 0x00}));
+    EXPECT_EQ(TaggedDisplayText(0x09, "5\xB0\xAA"
+                                      "C"),
+              B({0x00, 0x09, 0x35, 0x20, 0x20, 0x43, 0x00}));
     EXPECT_EQ(TaggedDisplayText(0x06, ""), B({0x00, 0x06, 0x00}));
 }
 
 TEST(StopInfoFile, CompleteFileWithIntegralAddAfter) {
     TStopInfo info;
     info.routeNumber = "7";
-    info.stopName = Cp("Центр");       // D6 E5 ED F2 F0
-    info.laterStops = {Cp("Парк")};    // CF E0 F0 EA
-    info.startName = Cp("Вокзал");     // C2 EE EA E7 E0 EB
+    info.stopName = Cp("Центр");     // D6 E5 ED F2 F0
+    info.laterStops = {Cp("Парк")};  // CF E0 F0 EA
+    info.startName = Cp("Вокзал");   // C2 EE EA E7 E0 EB
     info.endName = Cp("Парк");
     info.messages = {Cp("Выход"), "", "Exit"};  // C2 FB F5 EE E4
     const std::string centre = B({0xE1, 0x65, 0xBD, 0xBF, 0x70});
     const std::string park = B({0xA8, 0x61, 0x70, 0xBA});
     const std::string integral("INT\r\n\x00\xC0", 7);  // written as it stands
-    EXPECT_EQ(StopInfoFile(info, integral),
-              Tagged(0x01, "7   ") + Tagged(0x02, centre) + Tagged(0x03, centre) + Tagged(0x06, "") +
-                  Tagged(0x07, park) + Tagged(0x08, "") + Tagged(0x0B, B({0x42, 0x6F, 0xBA, 0xB7, 0x61, 0xBB})) +
-                  Tagged(0x0C, park) + Tagged(0x09, B({0x42, 0xC3, 0x78, 0x6F, 0xE3})) + Tagged(0x09, "Exit") + integral);
+    EXPECT_EQ(StopInfoFile(info, integral), Tagged(0x01, "7   ") + Tagged(0x02, centre) + Tagged(0x03, centre) +
+                                                Tagged(0x06, "") + Tagged(0x07, park) + Tagged(0x08, "") +
+                                                Tagged(0x0B, B({0x42, 0x6F, 0xBA, 0xB7, 0x61, 0xBB})) +
+                                                Tagged(0x0C, park) + Tagged(0x09, B({0x42, 0xC3, 0x78, 0x6F, 0xE3})) +
+                                                Tagged(0x09, "Exit") + integral);
 }
 
 TEST(StopInfoFile, LongNumberNoLaterStopsNoMessages) {
@@ -79,8 +83,8 @@ TEST(StopInfoFile, LongNumberNoLaterStopsNoMessages) {
     info.stopName = "B";
     info.startName = "A";
     info.endName = "B";
-    EXPECT_EQ(StopInfoFile(info, ""), Tagged(0x01, "12345") + Tagged(0x02, "B") + Tagged(0x03, "B") +
-                                          Tagged(0x06, "") + Tagged(0x08, "") + Tagged(0x0B, "A") + Tagged(0x0C, "B"));
+    EXPECT_EQ(StopInfoFile(info, ""), Tagged(0x01, "12345") + Tagged(0x02, "B") + Tagged(0x03, "B") + Tagged(0x06, "") +
+                                          Tagged(0x08, "") + Tagged(0x0B, "A") + Tagged(0x0C, "B"));
 }
 
 TEST(StopInfoFile, AtMostEightLaterStops) {
@@ -89,9 +93,8 @@ TEST(StopInfoFile, AtMostEightLaterStops) {
     for (const char* s : {"C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}) info.laterStops.push_back(s);
     std::string later;
     for (const char* s : {"C", "D", "E", "F", "G", "H", "I", "J"}) later += Tagged(0x07, s);
-    EXPECT_EQ(StopInfoFile(info, ""), Tagged(0x01, "1   ") + Tagged(0x02, "") + Tagged(0x03, "") +
-                                          Tagged(0x06, "") + later + Tagged(0x08, "") + Tagged(0x0B, "") +
-                                          Tagged(0x0C, ""));
+    EXPECT_EQ(StopInfoFile(info, ""), Tagged(0x01, "1   ") + Tagged(0x02, "") + Tagged(0x03, "") + Tagged(0x06, "") +
+                                          later + Tagged(0x08, "") + Tagged(0x0B, "") + Tagged(0x0C, ""));
 }
 
 // A compilation that writes single directions of a route built in memory.
@@ -143,8 +146,8 @@ TEST_F(StopInfoDirection, StopFilesAndEventFiles) {
 
     // Stop A shows B (with B's messages), stop B shows C, the last stop C shows itself.
     EXPECT_EQ(Out("0000"), Tagged(1, "12  ") + Tagged(2, "B") + Tagged(3, "B") + Tagged(6, "") + Tagged(7, "C") +
-                               Tagged(8, "") + Tagged(0x0B, "A") + Tagged(0x0C, "C") + Tagged(9, "m") +
-                               Tagged(9, "n") + "INT");
+                               Tagged(8, "") + Tagged(0x0B, "A") + Tagged(0x0C, "C") + Tagged(9, "m") + Tagged(9, "n") +
+                               "INT");
     const std::string toC = Tagged(1, "12  ") + Tagged(2, "C") + Tagged(3, "C") + Tagged(6, "") + Tagged(8, "") +
                             Tagged(0x0B, "A") + Tagged(0x0C, "C") + "INT";
     EXPECT_EQ(Out("0001"), toC);
@@ -163,8 +166,8 @@ TEST_F(StopInfoDirection, StopFilesAndEventFiles) {
     EXPECT_EQ(Out("0003.evt"), "R0001\r" + display("C") + label2 + "W\r");
     EXPECT_EQ(Out("0004.evt"), "R0002\r" + std::string("S\r") + label3 + "W\r");
     EXPECT_FALSE(fs::exists(dir / "out" / "0005.evt"));
-    EXPECT_EQ(record, "0" + std::string(2, '\0') + "C" + std::string(19, ' ') + " \r" + "004" + "0" +
-                          std::string(3, '\0'));
+    EXPECT_EQ(record,
+              "0" + std::string(2, '\0') + "C" + std::string(19, ' ') + " \r" + "004" + "0" + std::string(3, '\0'));
 
     const std::string none(17, '\xFF');
     const auto trigger = [&](const std::string& enter, const std::string& exit) {

@@ -16,9 +16,9 @@ const std::string kEmptyTable = B({0, 0});
 TEST(ZolvaLayoutTest, OneDirectionRouteFile) {
     TZolvaDirection dir{"AB", kEmptyTable, kEmptyTable, kEmptyTable};
     // Block at 2 + 16 = 18; zones at 18 + 2 + 2 = 22, events 24, scripts 26.
-    EXPECT_EQ(ZolvaRouteFile({dir}), B({1, 0,                                          //
-                                        18, 0, 0, 0, 22, 0, 0, 0, 24, 0, 0, 0, 26, 0, 0, 0,  //
-                                        0, 2, 'A', 'B', 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ZolvaRouteFile({dir}), B({1,  0,                                                   //
+                                        18, 0, 0,   0,   22, 0, 0, 0, 24, 0, 0, 0, 26, 0, 0, 0,  //
+                                        0,  2, 'A', 'B', 0,  0, 0, 0, 0,  0}));
 }
 
 TEST(ZolvaLayoutTest, TwoDirectionsFollowEachOther) {
@@ -50,8 +50,7 @@ TEST(ZolvaLayoutTest, GroupAndRouteRecordsAreThirtyTwoBytes) {
     EXPECT_EQ(ZolvaGroupRecord(1, "City"), "001City" + std::string(24, ' ') + "\r");
     EXPECT_EQ(ZolvaGroupRecord(12, std::string(30, 'g')), "012" + std::string(28, 'g') + "\r");
     EXPECT_EQ(ZolvaRouteRecord(0, "5", "Depot", 3, 4), "0005-Depot" + std::string(20, ' ') + B({3, 4}));
-    EXPECT_EQ(ZolvaRouteRecord(7, "12", std::string(40, 'r'), 0, 0),
-              "00712-" + std::string(24, 'r') + B({0, 0}));
+    EXPECT_EQ(ZolvaRouteRecord(7, "12", std::string(40, 'r'), 0, 0), "00712-" + std::string(24, 'r') + B({0, 0}));
     EXPECT_EQ(ZolvaRouteRecord(999, "", "", 1, 2).size(), 32u);
     EXPECT_THROW(ZolvaGroupRecord(1000, "x"), TError);
     EXPECT_THROW(ZolvaRouteRecord(-1, "1", "x", 0, 0), TError);
@@ -67,7 +66,8 @@ TEST(ZolvaLayoutTest, D00LineCentresTheEndNameBesideTheNumber) {
     EXPECT_EQ(ZolvaD00Line(n19, "End"), "D00" + n19 + " \r");
     const std::string n25(25, '2');
     EXPECT_EQ(ZolvaD00Line(n25, "End"), "D00" + n25 + " \r");
-    EXPECT_EQ(ZolvaD00Line("1", std::string("A\rB", 3)), "D001 " + std::string(8, ' ') + "A B" + std::string(7, ' ') + "\r");
+    EXPECT_EQ(ZolvaD00Line("1", std::string("A\rB", 3)),
+              "D001 " + std::string(8, ' ') + "A B" + std::string(7, ' ') + "\r");
 }
 
 }  // namespace

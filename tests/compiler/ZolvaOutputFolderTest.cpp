@@ -94,8 +94,8 @@ TEST(ZolvaOutputFolderTest, TheNewSetMustFitAtEveryStep) {
         {1, {{dir / "A", {grows - 100}}}, true},
         {1, {{dir / "A", {grows}}}, false},
         {1, {{dir / "A", {grows - 100}}, {dir / "B", {0}}}, true},
-        {1, {{dir / "B", {}}, {dir / "A", {grows}}}, true},           // B emptied first gives back enough
-        {1, {{dir / "A", {grows}}, {dir / "B", {}}}, false},          // ... but not when it comes after
+        {1, {{dir / "B", {}}, {dir / "A", {grows}}}, true},            // B emptied first gives back enough
+        {1, {{dir / "A", {grows}}, {dir / "B", {}}}, false},           // ... but not when it comes after
         {1, {{dir / "L" / "link", {}}, {dir / "A", {grows}}}, false},  // a link gives nothing back
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -46,11 +46,8 @@ TEST(ZolvaZoneTriggersTest, EveryEventNumbered) {
         t.EndOfStop(s->arrival);
     }
     t.Finish();
-    ExpectRecords(zones, {{0xFF, kNoEvent, 0},
-                          {0xA1, 1, kNoEvent},
-                          {0xA2, 2, 3},
-                          {0xB1, 4, kNoEvent},
-                          {0xB2, 5, kNoEvent}});
+    ExpectRecords(zones,
+                  {{0xFF, kNoEvent, 0}, {0xA1, 1, kNoEvent}, {0xA2, 2, 3}, {0xB1, 4, kNoEvent}, {0xB2, 5, kNoEvent}});
 }
 
 TEST(ZolvaZoneTriggersTest, ADepartureWithoutTextLeavesTheArrivalToTheApproach) {
@@ -64,10 +61,7 @@ TEST(ZolvaZoneTriggersTest, ADepartureWithoutTextLeavesTheArrivalToTheApproach) 
     t.OnEvent(2, 3, kB.approach, kB.arrival);
     t.EndOfStop(kB.arrival);
     t.Finish();
-    ExpectRecords(zones, {{0xFF, kNoEvent, 0},
-                          {0xA2, 1, kNoEvent},
-                          {0xB1, 2, kNoEvent},
-                          {0xB2, 3, kNoEvent}});
+    ExpectRecords(zones, {{0xFF, kNoEvent, 0}, {0xA2, 1, kNoEvent}, {0xB1, 2, kNoEvent}, {0xB2, 3, kNoEvent}});
 }
 
 TEST(ZolvaZoneTriggersTest, NothingPendingAddsNothingAtTheEnd) {

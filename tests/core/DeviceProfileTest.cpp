@@ -36,13 +36,13 @@ TEST(DeviceProfile, MissingFileGivesTheBuiltInProfile) {
 }
 
 TEST(DeviceProfile, Version2LayoutAndTheSofitRules) {
-    const DeviceProfile p = Load(
-        "[Version]\nVersion=2\n[Settings]\nDevice=3\nUseSofits=1\nUseDisplay=1\nPreferedFont16=1\n"
-        "GridBackColor=FF0000\nGridTextColor=ABC\n"
-        "[Tablo0]\nLength=24\nHeight=0\nSofitWidth=10\n"
-        "[Tablo1]\nLength=12\nHeight=2\nSofitWidth=8\nNumberSofit=1\nName=Бок\n"
-        "[Tablo2]\nLength=4\nHeight=2\nSofitWidth=6\nColor=1\n");
-    EXPECT_EQ(p.Boards[0].Length, 0);  // no height, no board
+    const DeviceProfile p =
+        Load("[Version]\nVersion=2\n[Settings]\nDevice=3\nUseSofits=1\nUseDisplay=1\nPreferedFont16=1\n"
+             "GridBackColor=FF0000\nGridTextColor=ABC\n"
+             "[Tablo0]\nLength=24\nHeight=0\nSofitWidth=10\n"
+             "[Tablo1]\nLength=12\nHeight=2\nSofitWidth=8\nNumberSofit=1\nName=Бок\n"
+             "[Tablo2]\nLength=4\nHeight=2\nSofitWidth=6\nColor=1\n");
+    EXPECT_EQ(p.Boards[0].Length, 0);      // no height, no board
     EXPECT_EQ(p.Boards[1].SofitWidth, 0);  // a separate number section has no width inside the board
     EXPECT_TRUE(p.Boards[1].NumberSofit);
     EXPECT_EQ(p.Boards[1].Name, Cp("Бок"));
@@ -65,8 +65,7 @@ TEST(DeviceProfile, WithoutSofitsEveryNumberSectionIsCleared) {
 }
 
 TEST(DeviceProfile, Version1Layout) {
-    const DeviceProfile p =
-        Load("[Settings]\nFront=12\nSide=6\nBack=2\nInner=16\nClrInner=1\nUseSofits=1\nDevice=3\n");
+    const DeviceProfile p = Load("[Settings]\nFront=12\nSide=6\nBack=2\nInner=16\nClrInner=1\nUseSofits=1\nDevice=3\n");
     EXPECT_EQ(p.Boards[0].Length, 24);
     EXPECT_EQ(p.Boards[1].Length, 12);
     EXPECT_EQ(p.Boards[2].Length, 4);
@@ -81,7 +80,8 @@ TEST(DeviceProfile, OutOfRangeBytesAreReportedOnceAndKeepTheirDefaults) {
     TCollectingReporter r;
     const DeviceProfile p = Load("[Version]\nVersion=2\n[Settings]\nDevice=300\n"
                                  "[Tablo0]\nLength=-4\nHeight=2\n[Tablo1]\nLength=12\nHeight=999\n"
-                                 "GridBackColor=GG0000\n", &r);
+                                 "GridBackColor=GG0000\n",
+                                 &r);
     EXPECT_EQ(p.Device, 2);
     EXPECT_EQ(p.Boards[0].Length, 0);
     EXPECT_EQ(p.Boards[1].Height, 2);

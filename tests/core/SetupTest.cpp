@@ -148,7 +148,11 @@ TEST_F(SetupFixture, DamagedConfigIsReportedKeptAndBackedUpOnSave) {
         {"service sound index", "<Setup><SoundCond><SoundFile Index=\"0\" Path=\"x\"/></SoundCond></Setup>"},
         {"eleventh line",
          "<Setup><TabloTemplates><Tablo Index=\"3\"><StrTemplates><Event Index=\"0\"><Language Index=\"0\">" +
-             [] { std::string s; for (int i = 0; i < 11; ++i) s += "<T time=\"1\" string=\"x\"/>"; return s; }() +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 11; ++i) s += "<T time=\"1\" string=\"x\"/>";
+                 return s;
+             }() +
              "</Language></Event></StrTemplates></Tablo></TabloTemplates></Setup>"},
         {"not a number", "<Setup><Calendar Skip=\"many\"/></Setup>"},
     };

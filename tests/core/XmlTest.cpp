@@ -7,8 +7,7 @@
 using namespace tablo;
 
 TEST(Xml, AttributeReadersTellAbsentFromEmpty) {
-    TXmlDocument doc = TXmlDocument::ParseUtf8(
-        R"(<r a="" n="12" h="$10" b="TRUE" z="0" x="1.5" bad="12a" neg="-3"/>)");
+    TXmlDocument doc = TXmlDocument::ParseUtf8(R"(<r a="" n="12" h="$10" b="TRUE" z="0" x="1.5" bad="12a" neg="-3"/>)");
     TXmlNode r = doc.Root("r");
     ASSERT_TRUE(r);
     EXPECT_EQ(r.ReadText("a", "d"), "");
@@ -42,7 +41,8 @@ TEST(Xml, TextsAreWindows1251InsideAndUtf8InTheFile) {
 }
 
 TEST(Xml, OuterXmlParsesBack) {
-    TXmlDocument doc = TXmlDocument::ParseUtf8("<a><TabloScripts v=\"1\"><Script><E n=\"Ж\"/></Script></TabloScripts></a>");
+    TXmlDocument doc =
+        TXmlDocument::ParseUtf8("<a><TabloScripts v=\"1\"><Script><E n=\"Ж\"/></Script></TabloScripts></a>");
     const std::string piece = doc.Root().FirstChild().OuterXml();
     EXPECT_EQ(piece, Cp("<TabloScripts v=\"1\"><Script><E n=\"Ж\"/></Script></TabloScripts>"));
     TXmlDocument again = TXmlDocument::ParseCp1251(piece);
@@ -52,8 +52,8 @@ TEST(Xml, OuterXmlParsesBack) {
 TEST(Xml, DamagedFilesNameTheFile) {
     test::TempDir dir;
     const auto path = dir / "Setup.cfg";
-    for (const std::string bad : {std::string("<Setup><OutDir"), std::string("\x00\x01\x02", 3), std::string(""),
-                                   std::string("<a></b>")}) {
+    for (const std::string bad :
+         {std::string("<Setup><OutDir"), std::string("\x00\x01\x02", 3), std::string(""), std::string("<a></b>")}) {
         test::WriteFile(path, bad);
         try {
             TXmlDocument::LoadFile(path);

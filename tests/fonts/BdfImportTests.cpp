@@ -13,8 +13,8 @@ using Bytes = std::vector<uint8_t>;
 // A BDF text with the given glyphs ("ENCODING … ENDCHAR" blocks) in a 4-column, 8-row cell.
 std::string Bdf(const std::string& glyphs, const std::string& registry = "ISO10646") {
     return "STARTFONT 2.1\nFONT x\nFONTBOUNDINGBOX 4 8 0 -1\nSTARTPROPERTIES 4\nFONT_ASCENT 7\nFONT_DESCENT 1\n"
-           "CHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\n" + glyphs +
-           "ENDFONT\n";
+           "CHARSET_REGISTRY \"" +
+           registry + "\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\n" + glyphs + "ENDFONT\n";
 }
 
 // "B": two columns of dots at x = 1 and 2 on the row just above the baseline.

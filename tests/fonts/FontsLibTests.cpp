@@ -64,8 +64,8 @@ TEST(FontsLib, FixedOrderThenFiveByEightThenTheRestByName) {
 
     const std::string txt = lib.FontsTxt();
     const std::string p = Utf8ToCp1251(fonts.string());
-    EXPECT_NE(txt.find("0 - " + p + "/8X8.FNT (8x8)\r\n- " + p + "/8x16.fnt" + Cp(" (нет файла)") + "\r\n1 - " +
-                       p + "/6x8.fnt (6x8)\r\n"),
+    EXPECT_NE(txt.find("0 - " + p + "/8X8.FNT (8x8)\r\n- " + p + "/8x16.fnt" + Cp(" (нет файла)") + "\r\n1 - " + p +
+                       "/6x8.fnt (6x8)\r\n"),
               std::string::npos)
         << txt;
     EXPECT_NE(txt.find("5 - " + p + "/zeta.fnt (zeta)\r\n"), std::string::npos) << txt;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "fonts/MyFont.h"
 #include "platform/Error.h"
 #include "platform/Text.h"
-#include "TestSupport.h"
 
 using namespace tablo;
 using tablo::test::TempDir;
@@ -28,7 +28,8 @@ struct THand {
         s += static_cast<char>(w);
         s += static_cast<char>(h);
         s += static_cast<char>(heads.size());
-        for (auto& x : heads) s += std::string{static_cast<char>(x[0]), static_cast<char>(x[1]), static_cast<char>(x[2])};
+        for (auto& x : heads)
+            s += std::string{static_cast<char>(x[0]), static_cast<char>(x[1]), static_cast<char>(x[2])};
         return s + Str(bitmaps);
     }
 };
@@ -87,8 +88,7 @@ TEST(MyFont, SpecialGlyphsAreNumberedByPositionAndSortLast) {
 
 TEST(MyFont, SortModesAndFocus) {
     TMyFont f(1, 8);
-    for (char c : std::string("A-1 +,"))
-        f.AddChar(static_cast<uint8_t>(c), false);
+    for (char c : std::string("A-1 +,")) f.AddChar(static_cast<uint8_t>(c), false);
     f.AddChar('0', true);
     EXPECT_EQ(f.Sort(0, 0), 0);
     EXPECT_EQ(Codes(f), "A-1 +,0");
@@ -109,8 +109,7 @@ TEST(MyFont, SaveWritesFntAndCodByteForByte) {
     f.CharAt(0).bitmap = {1, 2, 3};
     f.CharAt(1).bitmap = {4, 5, 6};
     f.SaveAs(dir / "f.fnt");
-    EXPECT_EQ(Vec(test::ReadFile(dir / "f.fnt")),
-              (Bytes{2, 'A', 'b', 3, 8, 2, 'x', 0, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Vec(test::ReadFile(dir / "f.fnt")), (Bytes{2, 'A', 'b', 3, 8, 2, 'x', 0, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Vec(test::ReadFile(dir / "f.fnt.cod")), (Bytes{'x', 0, 1, 0, 0, 2}));
     // Loading it back numbers the special glyph by its position.
     TMyFont g = TMyFont::CreateFromFile(dir / "f.fnt");
@@ -158,7 +157,7 @@ TEST(MyFont, WidthAndHeightChanges) {
     EXPECT_EQ(f.CharAt(0).bitmap, (Bytes{1, 0, 2, 0}));
     EXPECT_EQ(f.CharAt(0).height, 16);
     f.CharAt(0).bitmap = {1, 0xA, 2, 0xB};
-    EXPECT_TRUE(f.CharAt(0).Pixel(0, 9));   // 0x0A: rows 9 and 11
+    EXPECT_TRUE(f.CharAt(0).Pixel(0, 9));  // 0x0A: rows 9 and 11
     EXPECT_FALSE(f.CharAt(0).Pixel(0, 8));
     f.SetHeight(8);
     EXPECT_EQ(f.CharAt(0).bitmap, (Bytes{1, 2}));
@@ -172,7 +171,10 @@ TEST(MyFont, RefusedFilesNameTheFile) {
         {THand{"ab", 0, 8, {{'a', 0, 0}}, {}}.Data(), "ширина"},
         {THand{"ab", 1, 12, {{'a', 0, 0}}, {1}}.Data(), "высота"},
         {THand{"ab", 1, 8, {}, {}}.Data(), "нет ни одного"},
-        {std::string("\x05" "ab", 3), "обрезан"},                        // name cut short
+        {std::string("\x05"
+                     "ab",
+                     3),
+         "обрезан"},                                                                       // name cut short
         {THand{"", 1, 8, {{'a', 0, 0}, {'b', 0, 0}}, {}}.Data().substr(0, 7), "обрезан"},  // headers cut
     };
     TempDir dir;

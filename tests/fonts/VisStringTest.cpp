@@ -75,8 +75,8 @@ protected:
     std::vector<std::string> messages;
 };
 
-const std::vector<std::string> kGlyphOne = {
-    "R.R.....", "........", "..R.....", "........", "........", "........", "........", ".R......"};
+const std::vector<std::string> kGlyphOne = {"R.R.....", "........", "..R.....", "........",
+                                            "........", "........", "........", ".R......"};
 
 TEST_F(VisStringTest, InstantTextLightsTheGlyphColumnsLowBitFirst) {
     Play(P({0, 1, 1, 255, 0, 4, 250}));
@@ -101,7 +101,7 @@ TEST_F(VisStringTest, TwoStripWindowPlacesEightRowFontsInTheUpperOrLowerStrip) {
     const auto b = Board();
     ASSERT_EQ(b.size(), 16u);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(b[r], "..." + kGlyphOne[r].substr(0, 3) + "..") << r;  // selector 0
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(b[8 + r], kGlyphOne[r].substr(0, 3) + ".....") << r;  // lower line
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(b[8 + r], kGlyphOne[r].substr(0, 3) + ".....") << r;   // lower line
 
     // A 16-row font fills both strips.
     Play(P({253, 18, 0, 1, 251, 1, 1, 255, 0, 4, 250}));
@@ -148,8 +148,7 @@ TEST_F(VisStringTest, SlidesAndCurtainsEndWithTheTextBesideTheFixedOne) {
         EXPECT_TRUE(messages.empty()) << c.code;
         EXPECT_EQ(Count(7), c.sleepsOfDelay) << c.code;
         const auto b = Board();
-        for (int r = 0; r < 8; ++r)
-            EXPECT_EQ(b[r], kGlyphOne[r].substr(0, 3) + "R....") << c.code << " row " << r;
+        for (int r = 0; r < 8; ++r) EXPECT_EQ(b[r], kGlyphOne[r].substr(0, 3) + "R....") << c.code << " row " << r;
         // The fixed columns never change during the effect.
         for (size_t i = 0; i < frames.size(); ++i)
             for (int r = 0; r < 8 && sleeps[i] == 7; ++r)
@@ -174,17 +173,17 @@ TEST_F(VisStringTest, BadProgramsAreReportedToTheHost) {
         std::string prog;
         const char* message;
     } cases[] = {
-        {P({255}), invalid},                        // the default program
-        {P({0, 41, 5}), invalid},                   // scrolling is no board effect
-        {P({0, 2, 1, 255, 250}), invalid},          // a glyph under effect 2
-        {P({17, 250}), invalid},                    // no structure command
-        {P({253, 0x01, 250}), invalid},             // a window above the planes
-        {P({253, 0x20, 250}), invalid},             // a window of no strips
-        {P({67, 250}), failed},                     // "C" without a block
-        {P({0, 1, 1, 255, 0, 4}), failed},          // no end of program
-        {P({0, 1, 3, 255, 0, 4, 250}), failed},     // glyph 3 is beyond the font
-        {P({0, 1, 251, 5, 1, 255, 250}), failed},   // no font in slot 5
-        {P({0, 3, 1}), failed},                     // a pause cut short
+        {P({255}), invalid},                       // the default program
+        {P({0, 41, 5}), invalid},                  // scrolling is no board effect
+        {P({0, 2, 1, 255, 250}), invalid},         // a glyph under effect 2
+        {P({17, 250}), invalid},                   // no structure command
+        {P({253, 0x01, 250}), invalid},            // a window above the planes
+        {P({253, 0x20, 250}), invalid},            // a window of no strips
+        {P({67, 250}), failed},                    // "C" without a block
+        {P({0, 1, 1, 255, 0, 4}), failed},         // no end of program
+        {P({0, 1, 3, 255, 0, 4, 250}), failed},    // glyph 3 is beyond the font
+        {P({0, 1, 251, 5, 1, 255, 250}), failed},  // no font in slot 5
+        {P({0, 3, 1}), failed},                    // a pause cut short
     };
     for (const auto& c : cases) {
         Play(c.prog);
@@ -201,8 +200,8 @@ TEST_F(VisStringTest, LiveClockFieldShowsTwoDigitsWithALeadingZero) {
     // Digit d is a one-column glyph (plus a blank) whose byte is d + 1.
     TFontsLib digits;
     TMyFont f(2, 8);
-    for (int d = 0; d <= 9; ++d) f.CharAt(f.AddChar(static_cast<uint8_t>('0' + d), false) - 1).bitmap = {
-        static_cast<uint8_t>(d + 1), 0};
+    for (int d = 0; d <= 9; ++d)
+        f.CharAt(f.AddChar(static_cast<uint8_t>('0' + d), false) - 1).bitmap = {static_cast<uint8_t>(d + 1), 0};
     digits.AddFont(std::move(f));
     vis.SetFontsLib(&digits);
     vis.SetSymbWidth(2);

@@ -19,35 +19,24 @@ namespace fs = std::filesystem;
 
 // The layers from the bottom up. Folders of one layer sit side by side and do not include each other.
 const std::vector<std::vector<std::string>> kLayers = {
-    {"platform"},
-    {"core"},
-    {"routedata", "fonts"},
-    {"scripts"},
-    {"compiler"},
-    {"startup"},
-    {"cli", "ui"},
+    {"platform"}, {"core"}, {"routedata", "fonts"}, {"scripts"}, {"compiler"}, {"startup"}, {"cli", "ui"},
 };
 
 // The layer of a folder, or -1 for a folder not in the table.
 int LayerOf(std::string_view folder) {
     for (size_t i = 0; i < kLayers.size(); ++i)
-        if (std::find(kLayers[i].begin(), kLayers[i].end(), folder) != kLayers[i].end())
-            return static_cast<int>(i);
+        if (std::find(kLayers[i].begin(), kLayers[i].end(), folder) != kLayers[i].end()) return static_cast<int>(i);
     return -1;
 }
 
 // Why the folder may not include the included folder; empty when it may.
 std::string IncludeFault(const std::string& folder, const std::string& included) {
-    if (included == folder)
-        return {};
+    if (included == folder) return {};
     const int own = LayerOf(folder);
     const int other = LayerOf(included);
-    if (own < 0)
-        return "folder " + folder + " is not in the table of layers";
-    if (other < 0)
-        return "includes " + included + "/, a folder not in the table of layers";
-    if (other >= own)
-        return folder + " includes " + included + "/, which is not below it";
+    if (own < 0) return "folder " + folder + " is not in the table of layers";
+    if (other < 0) return "includes " + included + "/, a folder not in the table of layers";
+    if (other >= own) return folder + " includes " + included + "/, which is not below it";
     return {};
 }
 
@@ -59,21 +48,20 @@ std::vector<std::string> IncludeFaults(const std::string& folder, const std::str
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::smatch m;
-        if (!std::regex_search(line, m, kInclude))
-            continue;
+        if (!std::regex_search(line, m, kInclude)) continue;
         const std::string path = m[2];
         std::string why;
         if (m[1] == "<") {
             // Qt's headers are <QWidget>, <QtCore/QString> and the like.
-            if (folder != "ui" && path.size() > 1 && path[0] == 'Q' && std::isalpha(static_cast<unsigned char>(path[1])))
+            if (folder != "ui" && path.size() > 1 && path[0] == 'Q' &&
+                std::isalpha(static_cast<unsigned char>(path[1])))
                 why = "includes the Qt header <" + path + ">, which belongs to ui alone";
         } else if (path.starts_with("../") || path.starts_with("./")) {
             why = "includes \"" + path + "\" by a relative path; write it as \"folder/name\"";
         } else if (const size_t slash = path.find('/'); slash != std::string::npos) {
             why = IncludeFault(folder, path.substr(0, slash));
         }
-        if (!why.empty())
-            faults.push_back(std::to_string(number) + ": " + why);
+        if (!why.empty()) faults.push_back(std::to_string(number) + ": " + why);
     }
     return faults;
 }
@@ -129,8 +117,7 @@ TEST(Layers, SourcesIncludeOnlyFoldersBelow) {
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path& path = entry.path();
         const std::string ext = path.extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".hpp"))
-            continue;
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".hpp")) continue;
         const fs::path relative = path.lexically_relative(src);
         const std::string folder = relative.begin()->string();
         std::ifstream in(path, std::ios::binary);
@@ -142,8 +129,7 @@ TEST(Layers, SourcesIncludeOnlyFoldersBelow) {
     }
     EXPECT_GT(files, 100) << "the sources were not found under " << src;
     std::string report;
-    for (const std::string& fault : faults)
-        report += fault + "\n";
+    for (const std::string& fault : faults) report += fault + "\n";
     EXPECT_TRUE(faults.empty()) << report;
 }
 

@@ -19,14 +19,16 @@ TEST(Collation, IgnoresCaseButNotDiaeresis) {
 TEST(Collation, PunctuationDigitsLatinCyrillic) {
     std::vector<std::string> names = {Cp("Яблоко"), "zoo", "10", "-x-", Cp("ёж"), Cp("Ель"), "Apple", Cp("Жук")};
     std::sort(names.begin(), names.end(), TextLess());
-    const std::vector<std::string> expected = {"-x-", "10", "Apple", "zoo", Cp("ёж"), Cp("Ель"), Cp("Жук"), Cp("Яблоко")};
+    const std::vector<std::string> expected = {"-x-",    "10",      "Apple",   "zoo",
+                                               Cp("ёж"), Cp("Ель"), Cp("Жук"), Cp("Яблоко")};
     EXPECT_EQ(names, expected);
 }
 
 // Keys compare as the texts do, also joined: extension key + name key orders by extension first.
 TEST(Collation, KeysCompareAsTheTexts) {
-    const std::vector<std::string> names = {Cp("Яблоко"), "zoo", "10", "-x-", Cp("ёж"), Cp("Ель"), "Apple", "APPLE",
-                                            Cp("Жук"), Cp("ЁЖ"), "", "a.mp3", "A.MP3", "a.wav", "b.mp3", "a"};
+    const std::vector<std::string> names = {Cp("Яблоко"), "zoo",   "10",      "-x-",    Cp("ёж"), Cp("Ель"),
+                                            "Apple",      "APPLE", Cp("Жук"), Cp("ЁЖ"), "",       "a.mp3",
+                                            "A.MP3",      "a.wav", "b.mp3",   "a"};
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const auto& a : names)
         for (const auto& b : names) {

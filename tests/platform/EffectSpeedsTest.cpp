@@ -17,10 +17,9 @@ TEST(EffectSpeeds, DefaultsAndFrameDelayScaling) {
     } cases[] = {
         {9, 0, 105},  // 70 * 3 / 2
         {4, 3, 1},    // 0 becomes 1
-        {5, 2, 20},  {5, 0, 30}, {5, 1, 25}, {5, 3, 15}, {5, 4, 10},
-        {6, 4, 5},   {41, 1, 112}, {40, 2, 1}, {39, 0, 1},
-        {5, 7, 20},  // an unknown speed index leaves the value
-        {200, 2, 1},  // a code outside the list has 0
+        {5, 2, 20},  {5, 0, 30},   {5, 1, 25}, {5, 3, 15}, {5, 4, 10},
+        {6, 4, 5},   {41, 1, 112}, {40, 2, 1}, {39, 0, 1}, {5, 7, 20},  // an unknown speed index leaves the value
+        {200, 2, 1},                                                    // a code outside the list has 0
     };
     for (const auto& c : cases) EXPECT_EQ(s.FrameDelay(c.code, c.speed), c.expected) << c.code << "/" << c.speed;
     s.SetDelay(12, 200);

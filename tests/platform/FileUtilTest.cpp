@@ -82,10 +82,11 @@ TEST(FileUtilTest, ANameOfTwoHundredFiftyFiveBytesIsSavable) {
 
 TEST(FileUtilTest, TemporaryNamesHaveOneFixedPattern) {
     const std::pair<const char*, bool> cases[] = {
-        {".tablo-0a1b2c3z.tmp", true},  {".tablo-00000000.tmp", true}, {".tablo-0A1B2C3Z.tmp", false},
-        {".tablo-0a1b2c3.tmp", false},  {".tablo-0a1b2c3zz.tmp", false}, {"tablo-0a1b2c3z.tmp", false},
-        {".tablo-0a1b2c3z.tmq", false}, {".tablo-0a1b-c3z.tmp", false}, {"song.mp3.tmp123456", false},
-        {"", false},
+        {".tablo-0a1b2c3z.tmp", true},   {".tablo-00000000.tmp", true},
+        {".tablo-0A1B2C3Z.tmp", false},  {".tablo-0a1b2c3.tmp", false},
+        {".tablo-0a1b2c3zz.tmp", false}, {"tablo-0a1b2c3z.tmp", false},
+        {".tablo-0a1b2c3z.tmq", false},  {".tablo-0a1b-c3z.tmp", false},
+        {"song.mp3.tmp123456", false},   {"", false},
     };
     for (const auto& [name, temporary] : cases) EXPECT_EQ(IsTemporaryName(name), temporary) << name;
 }
@@ -102,9 +103,9 @@ TEST(FileUtilTest, StaleTemporariesGoBeforeASaveAndHeldOnesStay) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     WriteFileAtomic(dir / "doc.xml", "saved");
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".tablo-STALE000.tmp", ".tablo-folder00.tmp",
-                                                           ".tablo-held0000.tmp", ".tablo-link0000.tmp",
-                                                           "a.tmp", "doc.xml"}));
+    EXPECT_EQ(Names(dir.path()),
+              (std::vector<std::string>{".tablo-STALE000.tmp", ".tablo-folder00.tmp", ".tablo-held0000.tmp",
+                                        ".tablo-link0000.tmp", "a.tmp", "doc.xml"}));
     ::close(held);  // its writer died: now it is stale
     RemoveStaleTemporaries(dir.path());
     EXPECT_FALSE(fs::exists(dir / ".tablo-held0000.tmp"));

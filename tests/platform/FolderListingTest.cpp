@@ -24,8 +24,8 @@ std::vector<std::string> Names(const std::vector<TFolderEntry>& entries) {
 // come in the order of their bytes.
 TEST(FolderListing, EntriesInTheOrderOfNames) {
     test::TempDir dir;
-    for (const char* name : {"Яма.mp3", "банк.mp3", "Zeta.mp3", "alpha.mp3", "a.mp3", "2.mp3", "10.mp3", "_x.mp3",
-                             "A.mp3"})
+    for (const char* name :
+         {"Яма.mp3", "банк.mp3", "Zeta.mp3", "alpha.mp3", "a.mp3", "2.mp3", "10.mp3", "_x.mp3", "A.mp3"})
         test::WriteFile(dir / name, "x");
     EXPECT_EQ(Names(FolderEntries(dir.path())),
               (std::vector<std::string>{"_x.mp3", "10.mp3", "2.mp3", "A.mp3", "a.mp3", "alpha.mp3", "Zeta.mp3",

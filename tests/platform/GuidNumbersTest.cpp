@@ -88,8 +88,8 @@ TEST(FileUtil, HoldsIsTrueOnlyForARegularFileOfExactlyTheseBytes) {
         std::string bytes;
         bool holds;
     } cases[] = {
-        {"a.bin", "abc", true},  {"a.bin", "abd", false}, {"a.bin", "ab", false}, {"a.bin", "abcd", false},
-        {"empty", "", true},     {"none", "", false},     {"folder", "", false},  {"pipe", "", false},
+        {"a.bin", "abc", true}, {"a.bin", "abd", false}, {"a.bin", "ab", false}, {"a.bin", "abcd", false},
+        {"empty", "", true},    {"none", "", false},     {"folder", "", false},  {"pipe", "", false},
     };
     for (const auto& c : cases) EXPECT_EQ(FileHolds(dir / c.file, c.bytes), c.holds) << c.file << " " << c.bytes;
     // Past the size of one read.

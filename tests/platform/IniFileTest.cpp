@@ -34,8 +34,9 @@ TEST(IniFile, WritesInPlaceAndKeepsWhatItDoesNotKnow) {
     ini.WriteInteger("Version", "Version", 2);
     ini.WriteString("Dirs", "Added", "x");
     ini.Save();
-    EXPECT_EQ(test::ReadFile(path),
-              "; comment\r\n[Dirs]\r\nWorkDir=new\r\nOther=1\r\nAdded=x\r\n\r\n[Legacy]\r\nKey=v\r\n[Version]\r\nVersion=2\r\n");
+    EXPECT_EQ(
+        test::ReadFile(path),
+        "; comment\r\n[Dirs]\r\nWorkDir=new\r\nOther=1\r\nAdded=x\r\n\r\n[Legacy]\r\nKey=v\r\n[Version]\r\nVersion=2\r\n");
 }
 
 TEST(IniFile, HostileTextDoesNotBreakTheReader) {

@@ -26,8 +26,8 @@ TEST(Text, KnownLettersMapBothWays) {
 
 TEST(Text, CharactersOutsideTheCodePageAndBrokenUtf8BecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xADz"), "a?z");  // a CJK letter
-    EXPECT_EQ(Utf8ToCp1251("a\xC3"), "a?");             // truncated sequence
-    EXPECT_EQ(Utf8ToCp1251("\xC0\x80"), "??");          // overlong form of NUL
+    EXPECT_EQ(Utf8ToCp1251("a\xC3"), "a?");            // truncated sequence
+    EXPECT_EQ(Utf8ToCp1251("\xC0\x80"), "??");         // overlong form of NUL
 }
 
 TEST(Text, CaseTablesCoverCyrillicAndYo) {

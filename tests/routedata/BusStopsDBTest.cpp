@@ -90,13 +90,15 @@ TEST(BusStopsDB, VersionOneAndTwoSaveAlike) {
     // The same stops in version 2, with a point gap and the names in the other order.
     WriteFile(dir / "v2.db", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <BusStopsDB version="2" LastID="7">
-  <BusStopDesc id="3" key="true" guid=")") + Replace(kGuidB, "A", "a") + R"(">
+  <BusStopDesc id="3" key="true" guid=")") +
+                                 Replace(kGuidB, "A", "a") + R"(">
     <Name><Lang0 value="Вокзал"/><Lang1 value="Station"/><Lang2 value="Vakzal"/></Name>
     <SoundFile><Lang0 value=".\Sounds\vokzal.mp3"/></SoundFile><AdSoundFile/><AdText/>
     <Coords><Coord0 x="37.61" y="55.75" value="Перрон" size="25"/><Coord1 x="-1000" y="-1000"/>
       <Coord2 x="37.62" y="55.76" value="2" size="25" extraSize="" azimuth=""/></Coords>
   </BusStopDesc>
-  <BusStopDesc id="5" guid=")" + kGuidA + R"("><Name><Lang0 value="Аптека"/></Name></BusStopDesc>
+  <BusStopDesc id="5" guid=")" + kGuidA +
+                                 R"("><Name><Lang0 value="Аптека"/></Name></BusStopDesc>
 </BusStopsDB>)");
     TBusStopsDB v2;
     ASSERT_EQ(v2.Load(S(dir / "v2.db")), TBusStopsDB::TLoadState::Complete);
@@ -129,7 +131,7 @@ TEST(BusStopsDB, SortedByNameAndNamesThatDifferInCaseMerge) {
     EXPECT_EQ(db.Get(1)->Name.Get(0), Cp("банк"));
     const auto& vokzal = db.Get(2);
     EXPECT_EQ(vokzal->Name.Get(0), Cp("Вокзал"));  // the first name stays
-    EXPECT_EQ(vokzal->Name.Get(1), "Station");      // the gap is filled
+    EXPECT_EQ(vokzal->Name.Get(1), "Station");     // the gap is filled
     EXPECT_TRUE(vokzal->key);
     EXPECT_EQ(vokzal->Coords.SetCount(), 1);
     EXPECT_NE(vokzal.get(), upper.get());  // the merged description is not kept
@@ -147,7 +149,9 @@ TEST(BusStopsDB, SortedByNameAndNamesThatDifferInCaseMerge) {
 
 TEST(BusStopsDB, KeysComeFromLastId) {
     TempDir dir;
-    WriteFile(dir / "b.db", R"(<BusStopsDB version="2" LastID="41"><BusStopDesc id="3"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)");
+    WriteFile(
+        dir / "b.db",
+        R"(<BusStopsDB version="2" LastID="41"><BusStopDesc id="3"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)");
     TBusStopsDB db;
     db.Load(S(dir / "b.db"));
     EXPECT_EQ(db.Get(db.Add(Stop("Б")))->id, 42);
@@ -218,7 +222,8 @@ TEST(BusStopsDB, DamagedFiles) {
         {"no id", good + "<BusStopDesc><Name><Lang0 value=\"X\"/></Name></BusStopDesc></BusStopsDB>", St::Partial, 1,
          "повреждена"},
         {"nine points", good + nine + "</BusStopsDB>", St::Partial, 1, "Pos>=Total"},
-        {"bad number", good + R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="east"/></Coords></B></BusStopsDB>)",
+        {"bad number",
+         good + R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="east"/></Coords></B></BusStopsDB>)",
          St::Partial, 1, "east"},
         {"huge id", good + R"(<B id="99999999999999999999999"/></BusStopsDB>)", St::Partial, 1, "id"},
     };
@@ -373,9 +378,11 @@ TEST(BusStopsDB, MergeFile) {
     db.Add(vokzal);
     db.Save();
     WriteFile(dir / "Merge.db", std::string(R"(<BusStopsDB version="2" LastID="30">
-  <BusStopDesc id="9" guid=")") + kGuidA + R"("><Name><Lang0 value="Renamed"/></Name></BusStopDesc>
+  <BusStopDesc id="9" guid=")") + kGuidA +
+                                    R"("><Name><Lang0 value="Renamed"/></Name></BusStopDesc>
   <BusStopDesc id="10"><Name><Lang0 value="ВОКЗАЛ"/><Lang1 value="Station"/></Name></BusStopDesc>
-  <BusStopDesc id="11" guid=")" + kGuidB + R"("><Name><Lang0 value="Центр"/></Name></BusStopDesc>
+  <BusStopDesc id="11" guid=")" + kGuidB +
+                                    R"("><Name><Lang0 value="Центр"/></Name></BusStopDesc>
 </BusStopsDB>)");
     EXPECT_EQ(db.MergeFile(S(dir / "Merge.db")), TBusStopsDB::TMergeResult::Merged);
     EXPECT_FALSE(std::filesystem::exists(dir / "Merge.db"));
@@ -400,7 +407,8 @@ TEST(BusStopsDB, MergeWhoseSaveFailsChangesNothing) {
     auto vokzal = Stop("Вокзал");
     db.Add(vokzal);
     db.Save();
-    const std::string merge = R"(<BusStopsDB version="2" LastID="1"><BusStopDesc id="1"><Name><Lang0 value="ВОКЗАЛ"/><Lang1 value="Station"/></Name></BusStopDesc><BusStopDesc id="0"><Name><Lang0 value="Центр"/></Name></BusStopDesc></BusStopsDB>)";
+    const std::string merge =
+        R"(<BusStopsDB version="2" LastID="1"><BusStopDesc id="1"><Name><Lang0 value="ВОКЗАЛ"/><Lang1 value="Station"/></Name></BusStopDesc><BusStopDesc id="0"><Name><Lang0 value="Центр"/></Name></BusStopDesc></BusStopsDB>)";
     WriteFile(dir / "Merge.db", merge);
     // The database's folder is replaced by a plain file, so the save cannot succeed.
     TCollectingReporter r;
@@ -420,16 +428,18 @@ TEST(BusStopsDB, MergeWhoseSaveFailsChangesNothing) {
 }
 
 TEST(BusStopsDB, DamagedMergeOrPartialDatabaseTouchesNoFile) {
-    const std::string goodDb = R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)";
-    const std::string partialDb = R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="A"/></Name></BusStopDesc><BusStopDesc/></BusStopsDB>)";
-    const std::string goodMerge = R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="B"/></Name></BusStopDesc></BusStopsDB>)";
+    const std::string goodDb =
+        R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)";
+    const std::string partialDb =
+        R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="A"/></Name></BusStopDesc><BusStopDesc/></BusStopsDB>)";
+    const std::string goodMerge =
+        R"(<BusStopsDB version="2" LastID="0"><BusStopDesc id="0"><Name><Lang0 value="B"/></Name></BusStopDesc></BusStopsDB>)";
     struct Case {
         std::string db, merge;
     };
     for (const Case& c : {Case{goodDb, "<BusStopsDB version=\"2\" LastID=\"0\"><Bus"},
-                          Case{goodDb, "<BusStopsDB version=\"7\" LastID=\"0\"/>"},
-                          Case{goodDb, partialDb}, Case{partialDb, goodMerge},
-                          Case{"<BusStopsDB version=\"9\" LastID=\"0\"/>", goodMerge}}) {
+                          Case{goodDb, "<BusStopsDB version=\"7\" LastID=\"0\"/>"}, Case{goodDb, partialDb},
+                          Case{partialDb, goodMerge}, Case{"<BusStopsDB version=\"9\" LastID=\"0\"/>", goodMerge}}) {
         TempDir dir;
         WriteFile(dir / "BusStops.db", c.db);
         WriteFile(dir / "Merge.db", c.merge);

@@ -29,19 +29,19 @@ TZoneRecord Bytes(std::initializer_list<int> b) {
 TEST(CoordZone, RecordBytes) {
     // 37.6° E, 55.75° N, 50 m: latMin 219216151.86 rounds up to 219216152 (0x0D10F918), latMax
     // 219219688 (3536 more), lonMin 147846077.74 rounds up to 147846078, lonMax 147852354.
-    EXPECT_EQ(Point(37.6, 55.75, 50, 2).ZoneRecord(false, true),
-              Bytes({0x02, 0x0D, 0x10, 0xF9, 0x18, 0x0D, 0x11, 0x06, 0xE8, 0x08, 0xCF, 0xF3, 0xBE, 0x08, 0xD0, 0x0C,
-                     0x42}));
+    EXPECT_EQ(
+        Point(37.6, 55.75, 50, 2).ZoneRecord(false, true),
+        Bytes({0x02, 0x0D, 0x10, 0xF9, 0x18, 0x0D, 0x11, 0x06, 0xE8, 0x08, 0xCF, 0xF3, 0xBE, 0x08, 0xD0, 0x0C, 0x42}));
     // Near 180°: lonMax wraps to -179.99…, so the box straddles the meridian (bit 0); azimuth 360 gives
     // (120 + 1) × 2 in the flags.
-    EXPECT_EQ(Point(179.9999, 10, 50, 360).ZoneRecord(false, true),
-              Bytes({0xF3, 0x02, 0x57, 0xF9, 0x18, 0x02, 0x58, 0x06, 0xE8, 0x2A, 0x2F, 0xF7, 0x75, 0xD5, 0xD0, 0x05,
-                     0x78}));
+    EXPECT_EQ(
+        Point(179.9999, 10, 50, 360).ZoneRecord(false, true),
+        Bytes({0xF3, 0x02, 0x57, 0xF9, 0x18, 0x02, 0x58, 0x06, 0xE8, 0x2A, 0x2F, 0xF7, 0x75, 0xD5, 0xD0, 0x05, 0x78}));
     // Across 0°, southern latitude, negative angles in two's complement; no azimuth bits when the
     // profile does not use the azimuth.
-    EXPECT_EQ(Point(0.0001, -33.9, 100, 90).ZoneRecord(false, false),
-              Bytes({0x01, 0xF8, 0x0D, 0xF2, 0x30, 0xF8, 0x0E, 0x0D, 0xD0, 0xFF, 0xFF, 0xF0, 0xE9, 0x00, 0x00, 0x12,
-                     0x29}));
+    EXPECT_EQ(
+        Point(0.0001, -33.9, 100, 90).ZoneRecord(false, false),
+        Bytes({0x01, 0xF8, 0x0D, 0xF2, 0x30, 0xF8, 0x0E, 0x0D, 0xD0, 0xFF, 0xFF, 0xF0, 0xE9, 0x00, 0x00, 0x12, 0x29}));
 }
 
 TEST(CoordZone, FlagsOfTheAzimuth) {
@@ -76,8 +76,9 @@ TEST(CoordZone, ZoneFitsExactlyWhenTheRecordCanBeWritten) {
         double lon, lat;
         int radius;
         bool fits;
-    } cases[] = {{37.6, 55.75, 50, true},          {37.6, 55.75, 0x7FFFFFFF, false}, {179, 89.9999, 1000, false},
-                 {179, 89.99, 1000, true},         {0, 0, 19000000, true},           {0, 10, 19000000, false},
+    } cases[] = {{37.6, 55.75, 50, true},          {37.6, 55.75, 0x7FFFFFFF, false},
+                 {179, 89.9999, 1000, false},      {179, 89.99, 1000, true},
+                 {0, 0, 19000000, true},           {0, 10, 19000000, false},
                  {-179.9, -55, 0x7FFFFFFF, false}, {10, 20, 0, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(ZoneFits(c.radius, c.lon, c.lat), c.fits) << c.lon << " " << c.lat << " " << c.radius;
@@ -130,9 +131,10 @@ TEST(Coord, TextsUseDotsUnderACommaLocale) {
     EXPECT_EQ(p.KmlArrow(false), "");
     std::setlocale(LC_NUMERIC, "C");
     std::locale::global(oldGlobal);
-    EXPECT_EQ(PlaceholderZoneText(0),
-              "<zone shape=rectangle>\r\n\t<point lat=0 lon=0 />\r\n\t<point lat=0 lon=0 />\r\n\t<radius>50</radius>\r\n"
-              "</zone>\r\n");
+    EXPECT_EQ(
+        PlaceholderZoneText(0),
+        "<zone shape=rectangle>\r\n\t<point lat=0 lon=0 />\r\n\t<point lat=0 lon=0 />\r\n\t<radius>50</radius>\r\n"
+        "</zone>\r\n");
 }
 
 TEST(CoordList, IndexChecks) {

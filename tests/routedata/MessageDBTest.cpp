@@ -69,7 +69,8 @@ TEST(MessageDB, BadElementsAndDamagedFiles) {
     // compared by value, so a lower-case text finds the same message.
     test::WriteFile(dir / "messages.db", std::string("<MessagesDB><Message GUID=\"") + kGuid1 +
                                              "\" Text=\"one\"/><Message GUID=\"bad\" Text=\"x\"/><Message Text=\"y\"/>"
-                                             "<Message GUID=\"" + LowerCase(kGuid2) + "\" Text=\"two\"/></MessagesDB>");
+                                             "<Message GUID=\"" +
+                                             LowerCase(kGuid2) + "\" Text=\"two\"/></MessagesDB>");
     TCollectingReporter r;
     EXPECT_FALSE(db.Load(path, r));
     ASSERT_EQ(db.Count(), 2);

@@ -82,9 +82,8 @@ TEST(PlaylistItem, ResolveAndMakeRelative) {
 }
 
 TEST(PlayList, ReadsVersionZeroAndOneAndWritesTheCurrentForm) {
-    TXmlDocument doc = TXmlDocument::ParseUtf8(
-        "<r><v0><File>:C</File><File>%0.\\a.wav</File></v0>"
-        "<v1><File value=':N3'/><File/><File value='%31'/></v1></r>");
+    TXmlDocument doc = TXmlDocument::ParseUtf8("<r><v0><File>:C</File><File>%0.\\a.wav</File></v0>"
+                                               "<v1><File value=':N3'/><File/><File value='%31'/></v1></r>");
     TPlayList list;
     list.ReadXml(doc.Root().Child("v0"), 0);
     EXPECT_EQ(list.StoredTexts(), (std::vector<std::string>{"%11", "%0.\\a.wav"}));

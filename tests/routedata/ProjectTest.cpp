@@ -56,8 +56,8 @@ TEST_F(ProjectFixture, GroupOrderAndDuplicates) {
     EXPECT_EQ(g.AddItem(Item("d.bus", "12", Cp("Берёзовая"))), 1);  // Windows-1251 byte order: Б < Я
     EXPECT_EQ(g.AddItem(Item("e.bus", Cp("12А"), "E")), 3);
     EXPECT_EQ(g.AddItem(Item("f.bus", "12", "Zoo")), 1);  // Latin bytes sort before Cyrillic ones
-    EXPECT_EQ(Captions(g), (std::vector<std::string>{"   7-C", "  12-Zoo", Cp("  12-Берёзовая"),
-                                                     Cp("  12-Яблоневая"), Cp(" 12А-E"), " 100-A"}));
+    EXPECT_EQ(Captions(g), (std::vector<std::string>{"   7-C", "  12-Zoo", Cp("  12-Берёзовая"), Cp("  12-Яблоневая"),
+                                                     Cp(" 12А-E"), " 100-A"}));
     // The same file again in the same group is dropped; another group may hold it.
     EXPECT_EQ(g.AddItem(Item("a.bus", "100", "A")), -1);
     EXPECT_EQ(g.Count(), 6);
@@ -136,8 +136,11 @@ TEST_F(ProjectFixture, FailedLoadLeavesTheOpenProjectAlone) {
             FAIL();
         } catch (const TError& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find(name == std::string("bad.prj") ? "missing.bus" : name == std::string("cut.prj") ? "cut.bus" : "none.prj"),
-                      std::string::npos) << what;
+            EXPECT_NE(what.find(name == std::string("bad.prj")   ? "missing.bus"
+                                : name == std::string("cut.prj") ? "cut.bus"
+                                                                 : "none.prj"),
+                      std::string::npos)
+                << what;
         }
         ASSERT_EQ(project.GroupCount(), 1);
         EXPECT_EQ(project.Group(0).Name(), "Kept");

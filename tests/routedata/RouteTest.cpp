@@ -42,17 +42,17 @@ TEST_F(RouteFixture, VersionZeroRouteIsUpgradedAndSavedAsVersionTwo) {
     lenina->Point(0).value = "P";
     lenina->Point(0).size = 40;
     db.Add(lenina);
-    const auto path = Write("old.bus",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<Bus BusName=\"Центр\" BusNum=\"12А\" BSFL0=\"Парк\" BSFL1=\"Вокзал\" BSFL2=\"Park\" Color0=\"2\">"
-        "<BusStops>"
-        "<S i=\"2\" j=\"1\" ID=\"77\" Name=\"Первая\"/>"
-        "<S i=\"2\" j=\"1\" ID=\"78\" Name=\"Вторая\"/>"
-        "<S i=\"0\" j=\"1\" Name=\"Пропущена\"/>"
-        "<S i=\"1\" j=\"1\" ID=\"5\" Name=\"x\" BusStopPoint=\"0\" Script=\"&lt;TabloScripts/&gt;\">"
-        "<Events><E i=\"1\"><F>:C</F></E><E i=\"2\"><F>%0a.wav</F></E><E i=\"3\"><F>%0.\\b.wav</F></E>"
-        "<E i=\"4\"><F>:N2</F><F>%31</F></E></Events></S>"
-        "</BusStops></Bus>");
+    const auto path = Write(
+        "old.bus", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                   "<Bus BusName=\"Центр\" BusNum=\"12А\" BSFL0=\"Парк\" BSFL1=\"Вокзал\" BSFL2=\"Park\" Color0=\"2\">"
+                   "<BusStops>"
+                   "<S i=\"2\" j=\"1\" ID=\"77\" Name=\"Первая\"/>"
+                   "<S i=\"2\" j=\"1\" ID=\"78\" Name=\"Вторая\"/>"
+                   "<S i=\"0\" j=\"1\" Name=\"Пропущена\"/>"
+                   "<S i=\"1\" j=\"1\" ID=\"5\" Name=\"x\" BusStopPoint=\"0\" Script=\"&lt;TabloScripts/&gt;\">"
+                   "<Events><E i=\"1\"><F>:C</F></E><E i=\"2\"><F>%0a.wav</F></E><E i=\"3\"><F>%0.\\b.wav</F></E>"
+                   "<E i=\"4\"><F>:N2</F><F>%31</F></E></Events></S>"
+                   "</BusStops></Bus>");
     TRoute route;
     ASSERT_EQ(route.Load(path, &db, reporter), TRouteLoad::Ok);
     EXPECT_TRUE(reporter.entries.empty());
@@ -78,60 +78,59 @@ TEST_F(RouteFixture, VersionZeroRouteIsUpgradedAndSavedAsVersionTwo) {
     EXPECT_EQ(s.Events.PlayList(2)->StoredTexts(), (std::vector<std::string>{"%22", "%31"}));
 
     // The current layout, worked out element by element.
-    const std::string expected = Cp1251ToUtf8(Cp(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<Route number=\"12А\" name=\"Центр\" version=\"2\" Color0=\"2\" Color1=\"0\" Delay=\"10\" SpCity=\"\">\n"
-        "\t<Passages>\n"
-        "\t\t<Passage>\n"
-        "\t\t\t<BusStopNames>\n"
-        "\t\t\t\t<First>\n"
-        "\t\t\t\t\t<Lang0 value=\"Парк\" />\n"
-        "\t\t\t\t\t<Lang1 value=\"Park\" />\n"
-        "\t\t\t\t</First>\n"
-        "\t\t\t\t<Last>\n"
-        "\t\t\t\t\t<Lang0 value=\"Вокзал\" />\n"
-        "\t\t\t\t</Last>\n"
-        "\t\t\t</BusStopNames>\n"
-        "\t\t\t<BusStops>\n"
-        "\t\t\t\t<BusStop id=\"5\" name=\"Ленина\" guid=\"{11111111-2222-3333-4444-555555555555}\">\n"
-        "\t\t\t\t\t<Events>\n"
-        "\t\t\t\t\t\t<Event number=\"0\">\n"
-        "\t\t\t\t\t\t\t<File value=\"%11\" />\n"
-        "\t\t\t\t\t\t</Event>\n"
-        "\t\t\t\t\t\t<Event number=\"1\">\n"
-        "\t\t\t\t\t\t\t<File value=\"%0.\\b.wav\" />\n"
-        "\t\t\t\t\t\t</Event>\n"
-        "\t\t\t\t\t\t<Event number=\"2\">\n"
-        "\t\t\t\t\t\t\t<File value=\"%22\" />\n"
-        "\t\t\t\t\t\t\t<File value=\"%31\" />\n"
-        "\t\t\t\t\t\t</Event>\n"
-        "\t\t\t\t\t</Events>\n"
-        "\t\t\t\t\t<Script>\n"
-        "\t\t\t\t\t\t<TabloScripts />\n"
-        "\t\t\t\t\t</Script>\n"
-        "\t\t\t\t\t<Coord x=\"30.5\" y=\"59.9\" size=\"40\" extraSize=\"0\" azimuth=\"0\" />\n"
-        "\t\t\t\t\t<VideoPlayList />\n"
-        "\t\t\t\t\t<Messages>\n"
-        "\t\t\t\t\t\t<Message Value=\"\" />\n"
-        "\t\t\t\t\t\t<Message Value=\"\" />\n"
-        "\t\t\t\t\t\t<Message Value=\"\" />\n"
-        "\t\t\t\t\t</Messages>\n"
-        "\t\t\t\t</BusStop>\n"
-        "\t\t\t</BusStops>\n"
-        "\t\t\t<ExtSounds />\n"
-        "\t\t</Passage>\n"
-        "\t\t<Passage>\n"
-        "\t\t\t<BusStopNames>\n"
-        "\t\t\t\t<First />\n"
-        "\t\t\t\t<Last />\n"
-        "\t\t\t</BusStopNames>\n"
-        "\t\t\t<BusStops>\n"));
+    const std::string expected = Cp1251ToUtf8(
+        Cp("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Route number=\"12А\" name=\"Центр\" version=\"2\" Color0=\"2\" Color1=\"0\" Delay=\"10\" SpCity=\"\">\n"
+           "\t<Passages>\n"
+           "\t\t<Passage>\n"
+           "\t\t\t<BusStopNames>\n"
+           "\t\t\t\t<First>\n"
+           "\t\t\t\t\t<Lang0 value=\"Парк\" />\n"
+           "\t\t\t\t\t<Lang1 value=\"Park\" />\n"
+           "\t\t\t\t</First>\n"
+           "\t\t\t\t<Last>\n"
+           "\t\t\t\t\t<Lang0 value=\"Вокзал\" />\n"
+           "\t\t\t\t</Last>\n"
+           "\t\t\t</BusStopNames>\n"
+           "\t\t\t<BusStops>\n"
+           "\t\t\t\t<BusStop id=\"5\" name=\"Ленина\" guid=\"{11111111-2222-3333-4444-555555555555}\">\n"
+           "\t\t\t\t\t<Events>\n"
+           "\t\t\t\t\t\t<Event number=\"0\">\n"
+           "\t\t\t\t\t\t\t<File value=\"%11\" />\n"
+           "\t\t\t\t\t\t</Event>\n"
+           "\t\t\t\t\t\t<Event number=\"1\">\n"
+           "\t\t\t\t\t\t\t<File value=\"%0.\\b.wav\" />\n"
+           "\t\t\t\t\t\t</Event>\n"
+           "\t\t\t\t\t\t<Event number=\"2\">\n"
+           "\t\t\t\t\t\t\t<File value=\"%22\" />\n"
+           "\t\t\t\t\t\t\t<File value=\"%31\" />\n"
+           "\t\t\t\t\t\t</Event>\n"
+           "\t\t\t\t\t</Events>\n"
+           "\t\t\t\t\t<Script>\n"
+           "\t\t\t\t\t\t<TabloScripts />\n"
+           "\t\t\t\t\t</Script>\n"
+           "\t\t\t\t\t<Coord x=\"30.5\" y=\"59.9\" size=\"40\" extraSize=\"0\" azimuth=\"0\" />\n"
+           "\t\t\t\t\t<VideoPlayList />\n"
+           "\t\t\t\t\t<Messages>\n"
+           "\t\t\t\t\t\t<Message Value=\"\" />\n"
+           "\t\t\t\t\t\t<Message Value=\"\" />\n"
+           "\t\t\t\t\t\t<Message Value=\"\" />\n"
+           "\t\t\t\t\t</Messages>\n"
+           "\t\t\t\t</BusStop>\n"
+           "\t\t\t</BusStops>\n"
+           "\t\t\t<ExtSounds />\n"
+           "\t\t</Passage>\n"
+           "\t\t<Passage>\n"
+           "\t\t\t<BusStopNames>\n"
+           "\t\t\t\t<First />\n"
+           "\t\t\t\t<Last />\n"
+           "\t\t\t</BusStopNames>\n"
+           "\t\t\t<BusStops>\n"));
     const std::string xml = route.ToXml();
     EXPECT_EQ(xml.substr(0, expected.size()), expected);
-    const std::string tail =
-        "\t<Messages />\n"
-        "\t<VideoPlayList />\n"
-        "\t<Colors>\n";
+    const std::string tail = "\t<Messages />\n"
+                             "\t<VideoPlayList />\n"
+                             "\t<Colors>\n";
     EXPECT_NE(xml.find("\t\t\t<ExtSounds />\n\t\t</Passage>\n\t</Passages>\n" + tail), std::string::npos);
     // All eight board colours are the default 0x07000700 = 117442304.
     EXPECT_NE(xml.find("\t\t<Item Tablo=\"7\" Colors=\"117442304\" />\n\t</Colors>\n</Route>"), std::string::npos);
@@ -153,7 +152,8 @@ TEST_F(RouteFixture, VersionTwoChoosesItsPointsAgainstTheStopDatabase) {
     b->Point(0).value = "p0";
     db.Add(a);
     db.Add(b);
-    const auto path = Write("r.bus",
+    const auto path = Write(
+        "r.bus",
         "<Route version=\"2\" number=\"5\" name=\"R\"><Passages><Passage><BusStops>"
         // By GUID, matching point 2 (found although point 1 is unset).
         "<BusStop guid=\"{11111111-2222-3333-4444-555555555555}\" name=\"A\"><Coord x=\"30.2\" y=\"60.2\" size=\"50\"/></BusStop>"
@@ -212,7 +212,8 @@ TEST_F(RouteFixture, VersionTwoChoosesItsPointsAgainstTheStopDatabase) {
 }
 
 TEST_F(RouteFixture, OlderVersionsAndEmbeddedScripts) {
-    const auto path = Write("v2.bus",
+    const auto path = Write(
+        "v2.bus",
         "<Route version=\"2\" number=\"1\" name=\"R\" Delay=\"\" SpCity=\"Город\">"
         "<Passages><Passage><BusStopNames><First><Lang2 value=\"L3\"/></First></BusStopNames><BusStops>"
         "<BusStop name=\"A\"><Events><Event number=\"2\"><File value=\"%11\"/></Event><Event number=\"5\"/></Events>"
@@ -250,7 +251,8 @@ TEST_F(RouteFixture, OlderVersionsAndEmbeddedScripts) {
     EXPECT_EQ(route.BoardColor(0), kDefaultBoardColor);
 
     // Version 1: scripts are texts of their own.
-    const auto v1 = Write("v1.bus",
+    const auto v1 = Write(
+        "v1.bus",
         "<Route version=\"1\" number=\"1\" name=\"R\"><Passages><Passage><BusStops>"
         "<BusStop name=\"A\"><Coord x=\"30\" y=\"60\" size=\"10\" azimuth=\"90\"/><Script>&lt;TabloScripts/&gt;</Script></BusStop>"
         "<BusStop name=\"B\"><Scripts><S>&lt;TabloScripts&gt;&lt;F/&gt;&lt;Script&gt;&lt;E/&gt;&lt;/Script&gt;&lt;/TabloScripts&gt;</S>"
@@ -275,10 +277,13 @@ TEST_F(RouteFixture, FailedLoadsAreReportedAndLeaveTheRouteAlone) {
     };
     const Case cases[] = {
         {"root.bus", "<Other/>", TRouteLoad::WrongRoot, "Файл маршрута поврежден (неверный корень)"},
-        {"ver.bus", "<Route version=\"3\"/>", TRouteLoad::BadVersion, "Версия файла не поддерживается в данной программе! "},
+        {"ver.bus", "<Route version=\"3\"/>", TRouteLoad::BadVersion,
+         "Версия файла не поддерживается в данной программе! "},
         {"cut.bus", "<Route version=\"2\"><Passages>", TRouteLoad::Unreadable, "cut.bus"},
-        {"num.bus", "<Route version=\"2\"><Passages><Passage><BusStops><BusStop><Coord x=\"abc\"/></BusStop>"
-                    "</BusStops></Passage></Passages></Route>", TRouteLoad::Damaged, "num.bus"},
+        {"num.bus",
+         "<Route version=\"2\"><Passages><Passage><BusStops><BusStop><Coord x=\"abc\"/></BusStop>"
+         "</BusStops></Passage></Passages></Route>",
+         TRouteLoad::Damaged, "num.bus"},
         {"pass.bus", "<Bus><BusStops><S i=\"3\" j=\"1\"/></BusStops></Bus>", TRouteLoad::Damaged,
          "TRoute - Указан неверный номер маршрута"},
         {"empty.bus", "", TRouteLoad::Unreadable, "empty.bus"},
@@ -305,8 +310,10 @@ TEST_F(RouteFixture, HeaderGivesNumberAndNameFromTheRootTagAlone) {
     };
     const std::string longName(5000, 'x');  // the root tag does not fit in the head: the file is read whole
     const Case cases[] = {
-        {"v2.bus", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c > d -->\n<Route number=\"12\" name=\"a > b\" "
-                   "version=\"2\"><Passages><Passage", TRouteLoad::Ok, "12", "a > b"},
+        {"v2.bus",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c > d -->\n<Route number=\"12\" name=\"a > b\" "
+         "version=\"2\"><Passages><Passage",
+         TRouteLoad::Ok, "12", "a > b"},
         {"v0.bus", "<Bus BusNum='5' BusName=\"Old\"><BusStops><S i=\"3\" j=\"1\"/></BusStops></Bus>", TRouteLoad::Ok,
          "5", "Old"},
         {"long.bus", "<Route number=\"3\" name=\"" + longName + "\" version=\"2\"/>", TRouteLoad::Ok, "3",
@@ -350,7 +357,8 @@ TEST_F(RouteFixture, ScriptsNestedTooDeepLoseTheirDeepestElementsAndNeverGrowOnS
     for (int i = 0; i < depth; ++i) nested += "<E>";
     nested += "x";
     for (int i = 0; i < depth; ++i) nested += "</E>";
-    const std::string doc = "<TabloScripts><FontsList/><Script><Busstop>" + nested + "</Busstop></Script></TabloScripts>";
+    const std::string doc =
+        "<TabloScripts><FontsList/><Script><Busstop>" + nested + "</Busstop></Script></TabloScripts>";
     std::string escaped;
     for (char c : doc) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
     struct Case {

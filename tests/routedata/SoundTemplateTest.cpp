@@ -91,8 +91,9 @@ TEST(SoundTemplatesReport, ListsTheFirstFiveMissingFiles) {
     EXPECT_EQ(SoundTemplatesReport({}), "Операция успешно завершена");
     EXPECT_EQ(SoundTemplatesReport({"a", Cp("б")}),
               "Список отсутствующих файлов:  a  б\r\n\r\nУказанные файлы не были добавленны в плейлиcты");
-    EXPECT_EQ(SoundTemplatesReport({"1", "2", "3", "4", "5", "6"}),
-              "Список отсутствующих файлов:  1  2  3  4  5\r\n...\r\n\r\nУказанные файлы не были добавленны в плейлиcты");
+    EXPECT_EQ(
+        SoundTemplatesReport({"1", "2", "3", "4", "5", "6"}),
+        "Список отсутствующих файлов:  1  2  3  4  5\r\n...\r\n\r\nУказанные файлы не были добавленны в плейлиcты");
 }
 
 }  // namespace

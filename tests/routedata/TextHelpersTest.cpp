@@ -42,8 +42,8 @@ TEST(StringFuncs, Base36) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"0Z", "10"}, Case{"ZZ", "100"}, Case{"", "1"}, Case{"A9", "AA"}, Case{"Z", "10"},
-                          Case{"00", "01"}})
+    for (const Case& c :
+         {Case{"0Z", "10"}, Case{"ZZ", "100"}, Case{"", "1"}, Case{"A9", "AA"}, Case{"Z", "10"}, Case{"00", "01"}})
         EXPECT_EQ(Base36Increment(c.in), c.out) << c.in;
 }
 
@@ -51,7 +51,9 @@ TEST(StringFuncs, DeviceFileName) {
     EXPECT_EQ(DeviceFileName(Cp("Щёлково 2")), "WELKOVO_2");
     EXPECT_EQ(DeviceFileName(Cp("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")), "ABVGDEZZIJKLMNOPRSTUFHC4WW^Y`EUA");
     EXPECT_EQ(DeviceFileName(Cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")), "ABVGDEEZZIJKLMNOPRSTUFHC4WW^Y`EUA");
-    EXPECT_EQ(DeviceFileName("a!\"#*+,-./:;<=>?@[\\]^|~\x7F" "b"), "a__#___-________@___^_~_b");
+    EXPECT_EQ(DeviceFileName("a!\"#*+,-./:;<=>?@[\\]^|~\x7F"
+                             "b"),
+              "a__#___-________@___^_~_b");
     EXPECT_EQ(DeviceFileName(std::string("\x01\x98\xBF\xA8", 4)), "___E");
 }
 

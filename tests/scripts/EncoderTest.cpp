@@ -150,8 +150,8 @@ TEST_F(EncoderTest, ColourInteriorBoardAndRepeatedBlock) {
     TStrNode& block = Block(board, 2 * 256);
     AddText(block, "/C2A/C0B", 0, 4, 17);
     const TTabProgs progs = enc.EncodeStopPrograms(tree);
-    EXPECT_EQ(progs.At(2, 3), Bytes({16, 'B', 255, 0, 1, 252, 1, 255, 'B', 0, 'B', 2, 253, 17, 0, 1, 252, 2, 2, 252, 0,
-                                     3, 255, 0, 4, 'C', 'C', 'C', 250}));
+    EXPECT_EQ(progs.At(2, 3), Bytes({16, 'B', 255, 0, 1,   252, 1, 255, 'B', 0, 'B', 2,   253, 17, 0,
+                                     1,  252, 2,   2, 252, 0,   3, 255, 0,   4, 'C', 'C', 'C', 250}));
     // The same board two lines high writes no colour.
     profile.Boards[3].Height = 2;
     EXPECT_EQ(enc.EncodeElement(board, true),
@@ -201,7 +201,7 @@ TEST(FrameDelay, DefaultTableScaledBySpeed) {
     struct Case {
         int code, speed, delay;
     };
-    const Case cases[] = {{9, 0, 105}, {4, 3, 1},  {5, 2, 20},  {5, 0, 30}, {5, 4, 10}, {6, 1, 13},
+    const Case cases[] = {{9, 0, 105}, {4, 3, 1},    {5, 2, 20},  {5, 0, 30},  {5, 4, 10}, {6, 1, 13},
                           {41, 4, 45}, {41, 0, 135}, {51, 3, 15}, {13, 7, 70}, {40, 2, 1}, {99, 2, 1}};
     for (const Case& c : cases) EXPECT_EQ(enc.FrameDelay(c.code, c.speed), c.delay) << c.code << " " << c.speed;
     speeds.SetDelay(41, 200);
@@ -266,8 +266,8 @@ TEST(UsedFonts, UnusedFontsTxtListsFontsNoProgramUsed) {
     EXPECT_TRUE(enc.FontUsed(3));
     EXPECT_TRUE(enc.FontUsed(8));
     EXPECT_FALSE(enc.FontUsed(7));
-    EXPECT_EQ(enc.UnusedFontsTxt(),
-              Utf8ToCp1251((dir / "f7.fnt").string()) + " (F7)\r\n" + Utf8ToCp1251((dir / "f9.fnt").string()) + " (F9)\r\n");
+    EXPECT_EQ(enc.UnusedFontsTxt(), Utf8ToCp1251((dir / "f7.fnt").string()) + " (F7)\r\n" +
+                                        Utf8ToCp1251((dir / "f9.fnt").string()) + " (F9)\r\n");
     enc.WriteUnusedFonts(dir.path());
     EXPECT_EQ(test::ReadFile(dir / "unusedFonts.txt"), enc.UnusedFontsTxt());
     enc.ResetUsedFonts();

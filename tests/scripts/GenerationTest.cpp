@@ -56,7 +56,7 @@ void WriteFonts(const fs::path& programDir) {
         const char* file;
         int w, h;
     };
-    const F fonts[] = {{"8x8.fnt", 8, 8},         {"8x16.fnt", 8, 16},   {"6x8.fnt", 6, 8},    {"12x16.fnt", 12, 16},
+    const F fonts[] = {{"8x8.fnt", 8, 8},          {"8x16.fnt", 8, 16},   {"6x8.fnt", 6, 8},   {"12x16.fnt", 12, 16},
                        {"BackNumber.fnt", 16, 32}, {"12x32.fnt", 12, 32}, {"Space.fnt", 1, 8}, {"5x8.fnt", 5, 8}};
     for (const F& f : fonts) {
         TMyFont font = test::MakeFont(ExtractFileName(f.file).substr(0, std::string(f.file).size() - 4), f.w, f.h,
@@ -185,9 +185,9 @@ TEST_F(GenerationTest, EndOnlyFallsBackFromOneLineToTwoLinesToARunningLine) {
         std::vector<Gen> texts;
     };
     const Case cases[] = {
-        {"Omega", {{C(18, 3, "Omega"), 65280, 4, 18}}},             // font 3: 60
-        {"Omegaville", {{C(8, 1, "Omegaville"), 65280, 4, 18}}},    // 120 in font 3, 80 in font 1
-        {"Omega Centralia",                                          // 12 characters a line of font 0
+        {"Omega", {{C(18, 3, "Omega"), 65280, 4, 18}}},           // font 3: 60
+        {"Omegaville", {{C(8, 1, "Omegaville"), 65280, 4, 18}}},  // 120 in font 3, 80 in font 1
+        {"Omega Centralia",                                       // 12 characters a line of font 0
          {{C(28, 0, "Omega"), 0, 4, 17}, {C(12, 0, "Centralia"), 65280, 4, 33}}},
         {"Omegacentrals", {{C(9, 2, "Omegacentrals"), 65280, 4, 17}}},  // one word: font 2 holds it
         // 24 characters a line of the 5x8 font (4 columns each).
@@ -226,8 +226,8 @@ TEST_F(GenerationTest, RouteNumberBoardAndRouteNumberSection) {
     // The section: "7" in font 3 is fixed at the left and narrows the board by 12 (24 with NumberSofit).
     Board(0, 12, 2, 1, 16);
     Generate(0, "7");
-    EXPECT_EQ(Out(2, 0), (std::vector<Gen>{{"/F0037", 0, 40, 18}, {C(22, 0, "Alpha"), 0, 4, 17},
-                                           {C(22, 0, "Omega"), 65280, 4, 33}}));
+    EXPECT_EQ(Out(2, 0), (std::vector<Gen>{
+                             {"/F0037", 0, 40, 18}, {C(22, 0, "Alpha"), 0, 4, 17}, {C(22, 0, "Omega"), 65280, 4, 33}}));
     profile.Boards[0].NumberSofit = true;
     Generate(0, "71");
     EXPECT_EQ(Out(2, 0)[0], (Gen{"/F00171", 0, 40, 18}));

@@ -19,10 +19,9 @@ TEST(Markup, Scanner) {
     std::vector<std::pair<TCodeKind, int>> got;
     for (auto& c : codes) got.push_back({c.kind, c.value});
     const std::vector<std::pair<TCodeKind, int>> want = {
-        {TCodeKind::Plain, 'a'},  {TCodeKind::Slash, '/'},   {TCodeKind::Colour, 1},
-        {TCodeKind::Font, 255},   {TCodeKind::Alt, '/'},     {TCodeKind::Number, 7},
-        {TCodeKind::Field, 13},   {TCodeKind::Ignored, 0},   {TCodeKind::Plain, 'q'},
-        {TCodeKind::Incomplete, 0}};
+        {TCodeKind::Plain, 'a'}, {TCodeKind::Slash, '/'},   {TCodeKind::Colour, 1}, {TCodeKind::Font, 255},
+        {TCodeKind::Alt, '/'},   {TCodeKind::Number, 7},    {TCodeKind::Field, 13}, {TCodeKind::Ignored, 0},
+        {TCodeKind::Plain, 'q'}, {TCodeKind::Incomplete, 0}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(codes.back().length, 3u);
     EXPECT_FALSE(ScanCode("/Fx12", 0).valid);
@@ -40,12 +39,8 @@ TEST(Markup, CodesAreWrittenWithTheirFixedDigits) {
 
 TEST(Markup, PlainOfText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/T00:/T01", Cp("ЧЧ:ММ")},
-        {"/#012x", "#x"},
-        {"a//b/C1/F002c/Ed/Zq", "a/bcdq"},
-        {"/t05/T06", Cp("ГГ+Т0")},
-        {"/T99/T64/T65", ""},
-        {"ab/F0", "ab"},
+        {"/T00:/T01", Cp("ЧЧ:ММ")}, {"/#012x", "#x"},     {"a//b/C1/F002c/Ed/Zq", "a/bcdq"},
+        {"/t05/T06", Cp("ГГ+Т0")},  {"/T99/T64/T65", ""}, {"ab/F0", "ab"},
     };
     for (const auto& [text, plain] : cases) EXPECT_EQ(PlainOfText(text), plain) << text;
 }
@@ -74,8 +69,12 @@ TEST(Markup, PadText) {
         std::string want;
     };
     const Case cases[] = {
-        {"ab", 5, true, ' ', "  ab "},   {"abc", 6, true, '*', "**abc*"}, {"abcdef", 4, true, ' ', "abcd"},
-        {"ab", 4, false, '.', "ab.."},   {"", 3, true, '-', "---"},       {"abcd", 5, true, ' ', " abcd"},
+        {"ab", 5, true, ' ', "  ab "},
+        {"abc", 6, true, '*', "**abc*"},
+        {"abcdef", 4, true, ' ', "abcd"},
+        {"ab", 4, false, '.', "ab.."},
+        {"", 3, true, '-', "---"},
+        {"abcd", 5, true, ' ', " abcd"},
         {"ab", 3, false, '\0', std::string("ab\0", 3)},
     };
     for (const auto& c : cases) EXPECT_EQ(PadText(c.text, c.width, c.centre, c.fill), c.want) << c.text;
@@ -90,13 +89,12 @@ TEST(Markup, Hyphenate) {
         bool good;
     };
     const Case cases[] = {
-        {"abc", 1, "a-", 1, false},            // too little room
-        {"ab", 5, "ab-", 2, true},             // shorter than the room
-        {"bcdfgae", 3, "bcd-", 3, false},      // vowels only beyond the limit: hard cut
-        {"молоко", 4, "моло-", 4, true},       // break after the vowel
-        {"молоко", 3, "мо-", 2, true},
-        {"сестра", 4, "сес-", 3, true},        // two consonants: the first stays in front
-        {"ab-cd", 4, "ab-", 3, true},          // after a sign, no hyphen added
+        {"abc", 1, "a-", 1, false},                                        // too little room
+        {"ab", 5, "ab-", 2, true},                                         // shorter than the room
+        {"bcdfgae", 3, "bcd-", 3, false},                                  // vowels only beyond the limit: hard cut
+        {"молоко", 4, "моло-", 4, true},                                   // break after the vowel
+        {"молоко", 3, "мо-", 2, true},    {"сестра", 4, "сес-", 3, true},  // two consonants: the first stays in front
+        {"ab-cd", 4, "ab-", 3, true},                                      // after a sign, no hyphen added
     };
     for (const auto& c : cases) {
         const auto h = Hyphenate(StopTextToUnicode(Cp(c.word)), c.n);
@@ -115,13 +113,13 @@ TEST(Markup, WrapText) {
         bool result;
     };
     const Case cases[] = {
-        {Cp("Центральн"), 15, false, L({"Центральн"}), false},          // shorter than the width
-        {"abc def", 2, true, {}, false},                                   // width 2: nothing
-        {"aaa bbb ccc", 8, false, {"aaa bbb", "ccc"}, true},               // last word on a line of its own
+        {Cp("Центральн"), 15, false, L({"Центральн"}), false},  // shorter than the width
+        {"abc def", 2, true, {}, false},                        // width 2: nothing
+        {"aaa bbb ccc", 8, false, {"aaa bbb", "ccc"}, true},    // last word on a line of its own
         {"aaa bbb ccc", 7, false, {"aaa bbb", "ccc"}, true},
-        {"aaaa bbbbb cc", 9, false, {}, false},                            // no hyphenation: the wrap stops
-        {"aaa bbb ccc ", 12, false, {"aaa bbb ccc"}, true},                // text runs out after a blank
-        {"aaa bb", 6, false, {"aaa bb"}, false},                           // everything fits
+        {"aaaa bbbbb cc", 9, false, {}, false},              // no hyphenation: the wrap stops
+        {"aaa bbb ccc ", 12, false, {"aaa bbb ccc"}, true},  // text runs out after a blank
+        {"aaa bb", 6, false, {"aaa bb"}, false},             // everything fits
         {Cp("Улица Красноармейская"), 12, true, L({"Улица Крас-", "ноармейская"}), false},
         {Cp("Проспект Космонавтов дом"), 10, true, L({"Проспект", "Космонав-", "тов дом"}), false},
         {M + Cp("Sаа ") + M + Cp("Sаа"), 5, true, {M + Cp("Sаа"), M + Cp("Sаа")}, true},  // pair = one letter

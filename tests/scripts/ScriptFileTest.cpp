@@ -132,12 +132,12 @@ TEST_F(ScriptFileTest, RoundTripKeepsTheTreeAndRepeatCounts) {
 }
 
 TEST_F(ScriptFileTest, RepeatsAndEventNumbersDefaultToZero) {
-    ASSERT_TRUE(Load(Doc(Font("8x8", 0),
-                         Event(Board("Tablo=\"0\"",
-                                     "<Element Type=\"Block\" Command=\"Программный блок:\" Text=\"\" Strs=\"18\"/>"
-                                     "<Element Type=\"Block\" Command=\"Программный блок:\" Reapeats=\"\"/>"
-                                     "<Element Type=\"block\" Command=\"Программный блок:\" Reapeats=\"1024\"/>"),
-                               "Event=\"\""))));
+    ASSERT_TRUE(Load(
+        Doc(Font("8x8", 0),
+            Event(Board("Tablo=\"0\"", "<Element Type=\"Block\" Command=\"Программный блок:\" Text=\"\" Strs=\"18\"/>"
+                                       "<Element Type=\"Block\" Command=\"Программный блок:\" Reapeats=\"\"/>"
+                                       "<Element Type=\"block\" Command=\"Программный блок:\" Reapeats=\"1024\"/>"),
+                  "Event=\"\""))));
     const TStrNode& ev = *tree.Event(0);
     EXPECT_EQ(ev.Pause, 0);
     const TStrNode& b = *ev.Child(0);
@@ -160,20 +160,21 @@ TEST_F(ScriptFileTest, FontCodesAreRemappedByName) {
     const std::string fontsXml = Font("8x8", 0) + Font("12x16", 1) + Font("Нет такого", 2) + Font("8x16", 70);
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"/F001A", "/F003A"},
-        {"/F193A", "/F195A"},       // bits 6 and 7 stay
-        {"/f001a/F065b", "/f003a/F067b"},  // the letter's case stays
-        {"//F001", "//F001"},       // the slash itself, then plain characters
-        {"/E/F001", "/E/F001"},     // the Alt glyph of "/", then plain characters
+        {"/F193A", "/F195A"},                  // bits 6 and 7 stay
+        {"/f001a/F065b", "/f003a/F067b"},      // the letter's case stays
+        {"//F001", "//F001"},                  // the slash itself, then plain characters
+        {"/E/F001", "/E/F001"},                // the Alt glyph of "/", then plain characters
         {"/F006x/#001/C1", "/F006x/#001/C1"},  // font 6 has no entry: unchanged
-        {"/Fab1/F01", "/Fab1/F01"},  // not a number; cut off
-        {"/F002x/F130y", "/F000x/F128y"},  // the missing font becomes font 0
+        {"/Fab1/F01", "/Fab1/F01"},            // not a number; cut off
+        {"/F002x/F130y", "/F000x/F128y"},      // the missing font becomes font 0
     };
     std::string body;
     for (const auto& t : texts) body += TextEl(t.first);
     ASSERT_TRUE(Load(Doc(fontsXml, Event(Board("Tablo=\"0\"", body)))));
     const TStrNode& b = *tree.Board(0, 0);
     ASSERT_EQ(b.Count(), static_cast<int>(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(b.Child(static_cast<int>(i))->Text, texts[i].second) << texts[i].first;
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(b.Child(static_cast<int>(i))->Text, texts[i].second) << texts[i].first;
     // One message for the missing font, however often it is used.
     EXPECT_EQ(Messages(), std::vector<std::string>{"Шрифт 'Нет такого' не подключен (Сценарий)"});
     EXPECT_EQ(reporter.entries[0].kind, TBoxKind::Error);
@@ -188,28 +189,27 @@ TEST_F(ScriptFileTest, FontCodesAreRemappedByName) {
 TEST_F(ScriptFileTest, BoardCounterTakesTheNextPresentSlot) {
     profile.Boards[2].Length = 10;
     profile.Boards[5].Length = 10;
-    ASSERT_TRUE(Load(Doc(Font("8x8", 0),
-                         Event(Board("") + Board("") + Board("Tablo=\"\"") + Board("")) +
-                             Event(Board("Tablo=\"2\"") + Board("") + Board("Tablo=\"9\"")) +
-                             Event(Board("Tablo=\"-1\"") + Board("Tablo=\"5\"")))));
+    ASSERT_TRUE(Load(Doc(Font("8x8", 0), Event(Board("") + Board("") + Board("Tablo=\"\"") + Board("")) +
+                                             Event(Board("Tablo=\"2\"") + Board("") + Board("Tablo=\"9\"")) +
+                                             Event(Board("Tablo=\"-1\"") + Board("Tablo=\"5\"")))));
     const std::vector<std::vector<int>> slots = {{0, 2, 5, 8}, {2, 5, 8}, {0, 5}};
     ASSERT_EQ(tree.EventCount(), 3);
     for (int e = 0; e < 3; ++e) {
         const TStrNode& ev = *tree.Event(e);
         ASSERT_EQ(ev.Count(), static_cast<int>(slots[static_cast<size_t>(e)].size()));
         for (int i = 0; i < ev.Count(); ++i) {
-            EXPECT_EQ(ev.Child(i)->Code, slots[static_cast<size_t>(e)][static_cast<size_t>(i)]) << "event " << e << " board " << i;
+            EXPECT_EQ(ev.Child(i)->Code, slots[static_cast<size_t>(e)][static_cast<size_t>(i)])
+                << "event " << e << " board " << i;
             EXPECT_EQ(ev.Child(i)->Speed, 2);  // "Height"
         }
     }
 }
 
 TEST_F(ScriptFileTest, EffectComesFromTheCommand) {
-    ASSERT_TRUE(Load(Doc(Font("8x8", 0),
-                         Event(Board("", TextEl("a", "Command=\"Мгновенно:\" Effect=\"5\"") +
-                                             TextEl("b", "Command=\"Нечто:\" Effect=\"4\"") +
-                                             TextEl("c", "Type=\"Effect\" Command=\"Шторка снизу:\"") +
-                                             "<Element Command=\"Скроллинг:\" Text=\"d\"/>")))));
+    ASSERT_TRUE(Load(Doc(Font("8x8", 0), Event(Board("", TextEl("a", "Command=\"Мгновенно:\" Effect=\"5\"") +
+                                                             TextEl("b", "Command=\"Нечто:\" Effect=\"4\"") +
+                                                             TextEl("c", "Type=\"Effect\" Command=\"Шторка снизу:\"") +
+                                                             "<Element Command=\"Скроллинг:\" Text=\"d\"/>")))));
     const TStrNode& b = *tree.Board(0, 0);
     ASSERT_EQ(b.Count(), 4);
     EXPECT_EQ(b.Child(0)->Code, 4);
@@ -267,13 +267,13 @@ TEST_F(ScriptFileTest, MissingOrUnparsableInputFailsWithoutAMessage) {
 }
 
 TEST_F(ScriptFileTest, ElementWithABadAttributeIsLeftOutAndReportedOnce) {
-    const std::string body = Event(Board(
-        "Tablo=\"0\"",
-        TextEl("ok1") + "<Element Type=\"Text\" Command=\"x:\" Text=\"bad\" Speed=\"2\" Pause=\"abc\"/>" +
-            "<Element Type=\"Block\" Command=\"Программный блок:\" Strs=\"x\">" + TextEl("lost") + "</Element>" +
-            "<Element Type=\"Text\" Command=\"x:\" Text=\"big\" Strs=\"300\"/>" + TextEl("ok2") +
-            // a stop root below the top is skipped without a word
-            "<Element Type=\"Block\" Command=\"Название остановки\">" + TextEl("skipped") + "</Element>"));
+    const std::string body = Event(
+        Board("Tablo=\"0\"",
+              TextEl("ok1") + "<Element Type=\"Text\" Command=\"x:\" Text=\"bad\" Speed=\"2\" Pause=\"abc\"/>" +
+                  "<Element Type=\"Block\" Command=\"Программный блок:\" Strs=\"x\">" + TextEl("lost") + "</Element>" +
+                  "<Element Type=\"Text\" Command=\"x:\" Text=\"big\" Strs=\"300\"/>" + TextEl("ok2") +
+                  // a stop root below the top is skipped without a word
+                  "<Element Type=\"Block\" Command=\"Название остановки\">" + TextEl("skipped") + "</Element>"));
     ASSERT_TRUE(Load(Doc(Font("8x8", 0), body)));
     const TStrNode& b = *tree.Board(0, 0);
     ASSERT_EQ(b.Count(), 2);
@@ -287,7 +287,7 @@ TEST_F(ScriptFileTest, ElementWithABadAttributeIsLeftOutAndReportedOnce) {
 
 TEST_F(ScriptFileTest, LoadingWithoutClearingAppendsEvents) {
     tree.Reset();
-    ASSERT_TRUE(Load(Doc(Font("8x8", 0), Event(Board("")) ), false));
+    ASSERT_TRUE(Load(Doc(Font("8x8", 0), Event(Board(""))), false));
     ASSERT_EQ(tree.EventCount(), 4);
     EXPECT_EQ(tree.Event(3)->Text, "E");
     EXPECT_EQ(tree.Root().Text, "R");

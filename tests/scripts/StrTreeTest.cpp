@@ -20,16 +20,14 @@ DeviceProfile ProfileWithBoards(std::initializer_list<int> slots) {
     return p;
 }
 
-TStrNode* Text(TStrNode& parent, const std::string& text) {
-    return AddText(parent, text, 50, 5, 18);
-}
+TStrNode* Text(TStrNode& parent, const std::string& text) { return AddText(parent, text, 50, 5, 18); }
 
 // A serialised leaf element worked out by hand from the format.
 std::string Leaf(int type, const std::string& cmd, int code, int strs, int speed, int pause, const std::string& text,
                  const std::string& children = "") {
     return "Type: " + std::to_string(type) + ", CMD: " + kBel + cmd + kBel + " - " + std::to_string(code) +
-           ", Strs: " + std::to_string(strs) + ", Speed: " + std::to_string(speed) + ", Pause: " +
-           std::to_string(pause) + ", Text: " + kBel + text + kBel + " " + kDc1 + children + kDle;
+           ", Strs: " + std::to_string(strs) + ", Speed: " + std::to_string(speed) +
+           ", Pause: " + std::to_string(pause) + ", Text: " + kBel + text + kBel + " " + kDc1 + children + kDle;
 }
 
 class StrTreeTest : public ::testing::Test {
@@ -133,15 +131,15 @@ TEST_F(StrTreeTest, MovesRefuseOwnSubtreeTextsBelowTheRootAndEventsBelowOthers) 
     TStrNode* ev2 = tree.Event(2);
     const std::string before = tree.Root().Serialize();
 
-    EXPECT_FALSE(TStrNode::MoveInto(*inner, *block));   // into its own child
+    EXPECT_FALSE(TStrNode::MoveInto(*inner, *block));  // into its own child
     EXPECT_FALSE(TStrNode::MoveBefore(*inner, *block));
     EXPECT_FALSE(TStrNode::MoveInto(*block, *block));
-    EXPECT_FALSE(TStrNode::MoveAfter(*ev0, *a));        // a text after an event: below the root
-    EXPECT_FALSE(TStrNode::MoveAfter(tree.Root(), *a)); // into the root
+    EXPECT_FALSE(TStrNode::MoveAfter(*ev0, *a));         // a text after an event: below the root
+    EXPECT_FALSE(TStrNode::MoveAfter(tree.Root(), *a));  // into the root
     EXPECT_FALSE(TStrNode::MoveBefore(tree.Root(), *block));
-    EXPECT_FALSE(TStrNode::MoveInto(board2, *ev2));     // an event below a board
+    EXPECT_FALSE(TStrNode::MoveInto(board2, *ev2));  // an event below a board
     EXPECT_FALSE(TStrNode::MoveBefore(*a, *ev2));
-    EXPECT_FALSE(TStrNode::MoveInto(*a, *inner));       // a text takes no children
+    EXPECT_FALSE(TStrNode::MoveInto(*a, *inner));  // a text takes no children
     EXPECT_EQ(tree.Root().Serialize(), before);
 
     EXPECT_TRUE(TStrNode::MoveBefore(*block, *a));
@@ -151,9 +149,9 @@ TEST_F(StrTreeTest, MovesRefuseOwnSubtreeTextsBelowTheRootAndEventsBelowOthers) 
     EXPECT_TRUE(TStrNode::MoveInto(board2, *inner));
     EXPECT_EQ(board2.Child(0), inner);
     EXPECT_EQ(block->Count(), 0);
-    EXPECT_TRUE(TStrNode::MoveAfter(*ev2, *ev0));       // events among events
+    EXPECT_TRUE(TStrNode::MoveAfter(*ev2, *ev0));  // events among events
     EXPECT_EQ(tree.Event(2), ev0);
-    EXPECT_TRUE(TStrNode::MoveAfter(tree.Root(), *ev2)); // after the root: into it, at the end
+    EXPECT_TRUE(TStrNode::MoveAfter(tree.Root(), *ev2));  // after the root: into it, at the end
     EXPECT_EQ(tree.Event(2), ev2);
     EXPECT_EQ(tree.Selected(), ev2);
 }
@@ -175,8 +173,8 @@ TEST_F(StrTreeTest, SerialisedFormMatchesTheClipboardLayout) {
 
 TEST_F(StrTreeTest, PasteRules) {
     const std::string text = Leaf(1, Cp("Мгновенно:"), 4, 18, 2, 50, "T");
-    const std::string board = Leaf(0, Cp("Табло:"), 2, 18, 2, 65280, "B", Leaf(1, "x:", 5, 18, 2, 0, "B1") +
-                                                                         Leaf(1, "x:", 5, 18, 2, 0, "B2"));
+    const std::string board = Leaf(0, Cp("Табло:"), 2, 18, 2, 65280, "B",
+                                   Leaf(1, "x:", 5, 18, 2, 0, "B1") + Leaf(1, "x:", 5, 18, 2, 0, "B2"));
     const std::string block = Leaf(0, Cp("Программный блок:"), 16, 18, 2, 256, "", Leaf(1, "x:", 5, 18, 2, 0, "K"));
     const std::string event = Leaf(0, Cp("Событие:"), 0, 17, 0, 1, "E");
     const std::string stop = Leaf(0, Cp("Название остановки"), 16, 18, 2, 256, "", event);
@@ -294,9 +292,9 @@ TEST(StrsChoices, HeightsTwoAndFour) {
     EXPECT_EQ(StrsChoiceCaptions(2),
               (std::vector<std::string>{Cp("В строку №1"), Cp("В строку №2"), Cp("В строки №1 и №2")}));
     const std::vector<int> strs2 = {0x11, 0x21, 0x12};
-    const std::vector<std::string> captions4 = {
-        "В строку 1",   "В строку 2",   "В строку 3",   "В строку 4",   "В строки 1-2",
-        "В строки 2-3", "В строки 3-4", "В строки 1-3", "В строки 2-4", "В строки 1-4"};
+    const std::vector<std::string> captions4 = {"В строку 1",   "В строку 2",   "В строку 3",   "В строку 4",
+                                                "В строки 1-2", "В строки 2-3", "В строки 3-4", "В строки 1-3",
+                                                "В строки 2-4", "В строки 1-4"};
     const std::vector<int> strs4 = {0x11, 0x21, 0x31, 0x41, 0x12, 0x22, 0x32, 0x13, 0x23, 0x14};
     ASSERT_EQ(StrsChoiceCount(2), 3);
     ASSERT_EQ(StrsChoiceCount(4), 10);

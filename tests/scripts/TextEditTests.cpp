@@ -17,12 +17,12 @@ TTextEditModel With(const std::string& text, int cursor) {
 
 TEST(TextEdit, Normalisation) {
     const std::vector<std::tuple<std::string, bool, std::string>> cases = {
-        {"/F001/C0/F002/C1", false, ""},                       // no visible element: nothing stays
-        {"/F128AB", true, "/C0/F000AB"},                       // one-line: the lower-line bit goes
+        {"/F001/C0/F002/C1", false, ""},  // no visible element: nothing stays
+        {"/F128AB", true, "/C0/F000AB"},  // one-line: the lower-line bit goes
         {"/F128AB", false, "/C0/F128AB"},
         {"/F000/C2A/C0/F000xy", false, "/C2/F000A/C0xy"},
         {"x/F000/C2A/C0/F000y", false, "/C0/F000x/C2A/C0y"},
-        {"a/C1/C1b/Zc/F003", false, "/C0/F000a/C1bc"},         // repeated, ignored and trailing codes
+        {"a/C1/C1b/Zc/F003", false, "/C0/F000a/C1bc"},  // repeated, ignored and trailing codes
         {"/c1/f002a", false, "/C1/F002a"},
     };
     for (const auto& [in, oneLine, out] : cases) EXPECT_EQ(NormalizeText(in, oneLine), out) << in;
@@ -146,11 +146,11 @@ TEST(TextEdit, NumberEntry) {
     EXPECT_TRUE(m.TypeChar(' '));
     EXPECT_FALSE(m.TypeChar(0xC1));  // a letter only from position 3 on
     EXPECT_TRUE(m.TypeChar('2'));
-    EXPECT_FALSE(m.TypeChar('3'));   // position 3: no digits
+    EXPECT_FALSE(m.TypeChar('3'));  // position 3: no digits
     EXPECT_TRUE(m.TypeChar(0xC1));
     EXPECT_FALSE(m.TypeChar(0xE1));  // lower case
     EXPECT_FALSE(m.InsertFragment("12"));
-    m.SetCurFont(2);                 // the font cannot change
+    m.SetCurFont(2);  // the font cannot change
     EXPECT_EQ(m.CurFont(), 0);
     EXPECT_EQ(m.Text(), "/C0/F0001 2\xC1");
 
@@ -175,10 +175,10 @@ TEST(TextEdit, WidthsFromTheLibrary) {
     m.SetText("a/T00/F001b/T65/T99");
     EXPECT_EQ(m.ElementCount(), 5);
     EXPECT_EQ(m.ElementWidth(0), 6);
-    EXPECT_EQ(m.ElementWidth(1), 12);   // "ЧЧ"
+    EXPECT_EQ(m.ElementWidth(1), 12);  // "ЧЧ"
     EXPECT_EQ(m.ElementWidth(2), 12);
-    EXPECT_EQ(m.ElementWidth(3), 12);   // a numbered glyph
-    EXPECT_EQ(m.ElementWidth(4), 0);    // an unknown field shows nothing
+    EXPECT_EQ(m.ElementWidth(3), 12);  // a numbered glyph
+    EXPECT_EQ(m.ElementWidth(4), 0);   // an unknown field shows nothing
     EXPECT_EQ(m.OffsetOf(3), 30);
     EXPECT_TRUE(m.FontFits(0));
     EXPECT_FALSE(m.FontFits(1));

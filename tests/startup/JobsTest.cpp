@@ -121,9 +121,10 @@ TEST_F(Jobs, TemplatesSkipRoutesThatCannotBeDoneAndListThem) {
                                             StoredPath(work / "Gone.bus")};
     std::vector<std::array<int, 4>> calls;
     TScriptGenerator generator(app->Profile(), app->Setup(), app->Fonts(), app->EffectSpeeds(), reporter);
-    const TRouteScriptsResult result = GenerateRoutesScripts(
-        generator, &app->Stops(), files, reporter,
-        [&](int r, int routes, int done, int total) { calls.push_back({r, routes, done, total}); });
+    const TRouteScriptsResult result =
+        GenerateRoutesScripts(generator, &app->Stops(), files, reporter, [&](int r, int routes, int done, int total) {
+            calls.push_back({r, routes, done, total});
+        });
 
     EXPECT_EQ(result.routesDone, 1);
     EXPECT_EQ(result.stopsDone, 24);  // twelve stops in each direction

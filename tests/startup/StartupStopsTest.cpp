@@ -34,8 +34,9 @@ TEST(StartupStops, FirstStartWritesAnEmptyDatabase) {
 
 TEST(StartupStops, PendingMergeIsConsumed) {
     test::TempDir dir;
-    WriteFile(dir / "WorkDir" / "BusStops.db",
-              R"(<BusStopsDB version="2" LastID="4"><BusStopDesc id="4"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)");
+    WriteFile(
+        dir / "WorkDir" / "BusStops.db",
+        R"(<BusStopsDB version="2" LastID="4"><BusStopDesc id="4"><Name><Lang0 value="A"/></Name></BusStopDesc></BusStopsDB>)");
     WriteFile(dir / "WorkDir" / "Merge.db",
               R"(<BusStopsDB LastID="0"><S ID="0" Name="B" X1="55.75" Y1="37.61"/></BusStopsDB>)");
     TCollectingReporter r;
@@ -54,7 +55,8 @@ TEST(StartupStops, DamagedDatabaseIsNeitherMergedNorWritten) {
     test::TempDir dir;
     const std::string damaged =
         R"(<BusStopsDB version="2" LastID="4"><BusStopDesc id="4"><Name><Lang0 value="A"/></Name></BusStopDesc><BusStopDesc/></BusStopsDB>)";
-    const std::string merge = R"(<BusStopsDB version="2" LastID="0"><S id="0"><Name><Lang0 value="B"/></Name></S></BusStopsDB>)";
+    const std::string merge =
+        R"(<BusStopsDB version="2" LastID="0"><S id="0"><Name><Lang0 value="B"/></Name></S></BusStopsDB>)";
     WriteFile(dir / "WorkDir" / "BusStops.db", damaged);
     WriteFile(dir / "WorkDir" / "Merge.db", merge);
     TCollectingReporter r;
@@ -72,7 +74,8 @@ TEST(StartupStops, ReadOnlyStartWritesNothing) {
     EXPECT_EQ(app->Stops().Count(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "WorkDir"));
 
-    const std::string merge = R"(<BusStopsDB version="2" LastID="0"><S id="0"><Name><Lang0 value="B"/></Name></S></BusStopsDB>)";
+    const std::string merge =
+        R"(<BusStopsDB version="2" LastID="0"><S id="0"><Name><Lang0 value="B"/></Name></S></BusStopsDB>)";
     WriteFile(dir / "WorkDir" / "Merge.db", merge);
     auto app2 = Start(dir.path(), r, true);
     EXPECT_EQ(app2->Stops().Count(), 0);

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
     std::random_device rd;
     for (int i = 0; i < 100; ++i) {
-        fs::path p = fs::temp_directory_path() / ("tablo-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::path p =
+            fs::temp_directory_path() / ("tablo-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         std::error_code ec;
         if (fs::create_directory(p, ec)) {
             path_ = p;

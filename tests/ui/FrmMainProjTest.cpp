@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QProgressBar>
 #include <QTreeWidget>
 
 #include "TestSupport.h"
@@ -220,7 +220,8 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
     EXPECT_EQ(test::ReadFile(out / "ZOLVASYS/Groups.inf").size(), 3u * 32);
     EXPECT_EQ(test::ReadFile(out / "001/Routes.inf").size(), 2u * 32);
     EXPECT_EQ(test::ReadFile(out / "003/Routes.inf").size(), 1u * 32);
-    for (const char* d : {"001/000", "001/001", "002/000", "003/000", "Sounds"}) EXPECT_TRUE(fs::is_directory(out / d)) << d;
+    for (const char* d : {"001/000", "001/001", "002/000", "003/000", "Sounds"})
+        EXPECT_TRUE(fs::is_directory(out / d)) << d;
     EXPECT_EQ(test::ReadFile(out / "old.txt"), "x");
 }
 
