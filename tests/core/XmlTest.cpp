@@ -52,7 +52,7 @@ TEST(Xml, OuterXmlParsesBack) {
 TEST(Xml, DamagedFilesNameTheFile) {
     test::TempDir dir;
     const auto path = dir / "Setup.cfg";
-    for (const std::string bad :
+    for (const std::string& bad :
          {std::string("<Setup><OutDir"), std::string("\x00\x01\x02", 3), std::string(""), std::string("<a></b>")}) {
         test::WriteFile(path, bad);
         try {
