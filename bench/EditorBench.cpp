@@ -1,7 +1,7 @@
 // Benchmark of the editor (not run by the tests): opening the big project (BigProject.h) in the project
-// window against opening an empty one, side by side in every iteration. Each open makes
-// the window, shows it, reads the project and fills the tree, as the editor does when it starts with a
-// project; "ratio" is the big project's time over the empty one's (the aim: 1.5 at most).
+// window against opening an empty one, side by side in every iteration. Each open runs the start-up,
+// makes the window, shows it, reads the project and fills the tree, as the editor does when it starts
+// with a project; "ratio" is the big project's time over the empty one's (the aim: 1.5 at most).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -26,22 +26,20 @@ struct TEditorBench {
     fs::path root = fs::temp_directory_path() / "tablo-bench-editor";
     fs::path big = bench::MakeBigProject(root);
     fs::path empty = root / "WorkDir" / "Empty.prj";
-    std::unique_ptr<TStartup> app;
     TProjDialogs dialogs;
 
-    TEditorBench() {
-        WriteFileAtomic(empty, "Empty\r\n");
-        TStartupOptions o;
-        o.programDir = root;
-        app = std::make_unique<TStartup>(o, NullReporter());
-    }
+    TEditorBench() { WriteFileAtomic(empty, "Empty\r\n"); }
     ~TEditorBench() { fs::remove_all(root); }
 
-    // Seconds to open the project file in a new project window.
+    // Seconds to start the program (settings, stop database, fonts) and open the project file in a new
+    // project window.
     double Open(const fs::path& project) {
         const auto start = std::chrono::steady_clock::now();
         {
-            TfrmMainProj window(*app, NullReporter(), dialogs);
+            TStartupOptions o;
+            o.programDir = root;
+            TStartup app(o, NullReporter());
+            TfrmMainProj window(app, NullReporter(), dialogs);
             window.show();
             if (!window.OpenProject(project)) std::abort();
             QApplication::processEvents();
