@@ -541,16 +541,15 @@ bool TfrmMainProj::CompileInto(const fs::path& folder) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (OnCompileProgress) OnCompileProgress();
     };
-    bool ok = true;
+    bool ok = false;
+    std::string error;
     try {
         ok = !CompileProject(job).cancelled;
     } catch (const std::exception& e) {
-        if (barsShown) HideBars();
-        barsShown = false;
-        reporter_.Error(e.what());
-        ok = false;
+        error = e.what();
     }
-    if (barsShown) HideBars();
+    if (barsShown) HideBars();  // before an error is shown
+    if (!error.empty()) reporter_.Error(error);
     return ok;
 }
 
