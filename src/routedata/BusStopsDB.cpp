@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/FolderListing.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
@@ -37,7 +38,11 @@ std::string FormatCoord(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string LangName(int i) { return "Lang" + std::to_string(i); }
+const char* LangName(int i) {
+    static const char* const names[] = {"Lang0", "Lang1", "Lang2"};
+    static_assert(std::size(names) == TLangStrings::kCount);
+    return names[i];
+}
 
 void ReadLangs(const TXmlNode& parent, std::string_view name, TLangStrings& out) {
     const TXmlNode n = parent.Child(name);
@@ -57,14 +62,27 @@ TBusStopDescriptionPtr ReadCurrent(const TXmlNode& e) {
     ReadLangs(e, "SoundFile", d->SoundFile);
     if (const TXmlNode coords = e.Child("Coords")) {
         int p = 0;
+        // The attributes of a point in one pass; each is read as ReadReal, ReadText and ReadIntEM read it
+        // (a value they refuse is refused by them, with their message).
+        static constexpr std::string_view names[] = {"x", "y", "value", "size", "extraSize", "azimuth"};
+        const char* raw[std::size(names)];
+        auto real = [&](const TXmlNode& c, size_t i) {
+            if (!raw[i]) return 0.0;
+            const auto v = ParseReal(TXmlNode::TextOfRaw(raw[i]));
+            return v ? *v : c.ReadReal(names[i], 0);
+        };
+        auto intEM = [&](size_t i) {
+            return raw[i] && *raw[i] ? static_cast<int>(TXmlNode::IntOfRaw(names[i], raw[i], 0)) : 0;
+        };
         for (const TXmlNode& c : coords.Children()) {
             TBusStopCoord& pt = d->Point(p++);  // a ninth point raises "TCoordList - Pos>=Total"
-            pt.SetLongitude(c.ReadReal("x", 0));
-            pt.SetLatitude(c.ReadReal("y", 0));
-            pt.value = c.ReadText("value");
-            pt.size = static_cast<int>(c.ReadIntEM("size", 0));
-            pt.extraSize = static_cast<int>(c.ReadIntEM("extraSize", 0));
-            pt.azimuth = static_cast<int>(c.ReadIntEM("azimuth", 0));
+            c.RawAttributes(names, std::size(names), raw);
+            pt.SetLongitude(real(c, 0));
+            pt.SetLatitude(real(c, 1));
+            pt.value = TXmlNode::TextOfRaw(raw[2]);
+            pt.size = intEM(3);
+            pt.extraSize = intEM(4);
+            pt.azimuth = intEM(5);
         }
     }
     return d;
@@ -237,7 +255,10 @@ void TBusStopsDB::SaveAs(const std::string& storedPath) const {
         for (int i = 0; i < kCoordCount; ++i) {
             const TBusStopCoord& p = d->Coords.At(i);
             if (!p.IsSet()) continue;
-            TXmlNode c = coords.AppendChild("Coord" + std::to_string(i));
+            static const char* const names[] = {"Coord0", "Coord1", "Coord2", "Coord3",
+                                                "Coord4", "Coord5", "Coord6", "Coord7"};
+            static_assert(std::size(names) == kCoordCount);
+            TXmlNode c = coords.AppendChild(names[i]);
             c.SetAttribute("x", FormatCoord(p.longitude));
             c.SetAttribute("y", FormatCoord(p.latitude));
             c.SetAttribute("value", p.value);
@@ -380,7 +401,7 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     std::vector<std::pair<std::string, TBusStopDescriptionPtr>> old;
     old.reserve(list_.size());
     for (const auto& d : list_) {
-        std::string key = CollationKey(d->Name.Get(0));
+        std::string key = CollationKeyUnmemoised(d->Name.Get(0));
         byName.emplace(key, d.get());  // the first of equal names, as FindByName finds it
         old.emplace_back(std::move(key), d);
     }
@@ -403,12 +424,12 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
             auto d = std::make_shared<TBusStopDescription>();
             if (!d->ReadKmlFolder(f)) continue;
             ++count;
-            if (const auto it = byName.find(CollationKey(d->Name.Get(0))); it != byName.end()) {
+            if (const auto it = byName.find(CollationKeyUnmemoised(d->Name.Get(0))); it != byName.end()) {
                 it->second->Coords.Assign(&d->Coords);
                 continue;
             }
             d->Name.Set(0, "*" + d->Name.Get(0));
-            std::string key = CollationKey(d->Name.Get(0));
+            std::string key = CollationKeyUnmemoised(d->Name.Get(0));
             if (const auto it = byName.find(key); it != byName.end()) {
                 it->second->Merge(d.get());
                 continue;

@@ -225,6 +225,10 @@ TEST(BusStopsDB, DamagedFiles) {
         {"bad number",
          good + R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="east"/></Coords></B></BusStopsDB>)",
          St::Partial, 1, "east"},
+        {"bad size",
+         good +
+             R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="1" y="2" size=""/><C size="big"/></Coords></B></BusStopsDB>)",
+         St::Partial, 1, "big"},
         {"huge id", good + R"(<B id="99999999999999999999999"/></BusStopsDB>)", St::Partial, 1, "id"},
     };
     for (const Case& c : cases) {
