@@ -1,6 +1,9 @@
 // tablo stops list [--json]: the stop database of the work folder, in its order (reads only).
 // tablo stops import-kml FILE.kml: imports every stop folder of a KML document and saves the database.
 // tablo check learns BusStops.db, Merge.db and messages.db.
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -18,7 +21,7 @@ namespace {
 
 // The text is written directly, as nlohmann::json's dump(2) writes the same values (keys in name order,
 // two spaces per level, "[]" for an empty array); a database of many stops then needs no tree of JSON
-// values. Numbers of points go through nlohmann::json so that they read exactly as before.
+// values. Real numbers are formatted by nlohmann::json's own conversion, as its dump does.
 void AppendString(std::string& out, std::string_view cp1251) {
     const std::string text = Cp1251ToUtf8(cp1251);
     out += '"';
@@ -47,6 +50,21 @@ void AppendString(std::string& out, std::string_view cp1251) {
     out += '"';
 }
 
+void AppendInt(std::string& out, long long v) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// What nlohmann::json's dump writes for a double: its shortest round-trip form, "null" when not finite.
+void AppendReal(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 64> buf;
+    out.append(buf.data(), nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v));
+}
+
 void AppendLangs(std::string& out, const char* key, const TLangStrings& s, const char* after) {
     out += "    \"";
     out += key;
@@ -61,19 +79,18 @@ void AppendLangs(std::string& out, const char* key, const TLangStrings& s, const
 }
 
 void AppendStop(std::string& out, const TBusStopDescription& d) {
-    auto field = [&](const char* indent, const char* key, const std::string& value) {
+    // "key": value, and a line end; the value written by put.
+    auto field = [&](const char* indent, const char* key, auto put, const char* end = ",\n") {
         out += indent;
         out += '"';
         out += key;
         out += "\": ";
-        out += value;
-        out += ",\n";
+        put();
+        out += end;
     };
-    out += "  {\n    \"guid\": ";
-    AppendString(out, d.GuidText());
-    out += ",\n";
-    field("    ", "id", std::to_string(d.id));
-    field("    ", "key", d.key ? "true" : "false");
+    field("  {\n    ", "guid", [&] { AppendString(out, d.GuidText()); });
+    field("    ", "id", [&] { AppendInt(out, d.id); });
+    field("    ", "key", [&] { out += d.key ? "true" : "false"; });
     AppendLangs(out, "names", d.Name, ",\n");
     out += "    \"points\": [";
     bool first = true;
@@ -83,15 +100,14 @@ void AppendStop(std::string& out, const TBusStopDescription& d) {
         out += first ? "\n" : ",\n";
         first = false;
         out += "      {\n";
-        field("        ", "azimuth", std::to_string(p.azimuth));
-        field("        ", "extraSize", std::to_string(p.extraSize));
-        field("        ", "index", std::to_string(i));
-        field("        ", "size", std::to_string(p.size));
-        out += "        \"value\": ";
-        AppendString(out, p.value);
-        out += ",\n";
-        field("        ", "x", nlohmann::json(p.longitude).dump());
-        out += "        \"y\": " + nlohmann::json(p.latitude).dump() + "\n      }";
+        field("        ", "azimuth", [&] { AppendInt(out, p.azimuth); });
+        field("        ", "extraSize", [&] { AppendInt(out, p.extraSize); });
+        field("        ", "index", [&] { AppendInt(out, i); });
+        field("        ", "size", [&] { AppendInt(out, p.size); });
+        field("        ", "value", [&] { AppendString(out, p.value); });
+        field("        ", "x", [&] { AppendReal(out, p.longitude); });
+        field(
+            "        ", "y", [&] { AppendReal(out, p.latitude); }, "\n      }");
     }
     out += first ? "],\n" : "\n    ],\n";
     AppendLangs(out, "sounds", d.SoundFile, "\n  }");
