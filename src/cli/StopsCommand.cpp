@@ -1,11 +1,15 @@
 // tablo stops list [--json]: the stop database of the work folder, in its order (reads only).
 // tablo stops import-kml FILE.kml: imports every stop folder of a KML document and saves the database.
 // tablo check learns BusStops.db, Merge.db and messages.db.
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "cli/Command.h"
+#include "cli/StopsJson.h"
 #include "core/Xml.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -15,32 +19,115 @@
 namespace tablo::cli {
 namespace {
 
-nlohmann::json LangsJson(const TLangStrings& s) {
-    nlohmann::json a = nlohmann::json::array();
-    for (int i = 0; i < TLangStrings::kCount; ++i) a.push_back(Cp1251ToUtf8(s.Get(i)));
-    return a;
+// The text is written directly, as nlohmann::json's dump(2) writes the same values (keys in name order,
+// two spaces per level, "[]" for an empty array); a database of many stops then needs no tree of JSON
+// values. Real numbers are formatted by nlohmann::json's own conversion, as its dump does.
+void AppendString(std::string& out, std::string_view cp1251) {
+    const std::string text = Cp1251ToUtf8(cp1251);
+    out += '"';
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && c != '"' && c != '\\') {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: {
+                const char* hex = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            }
+        }
+    }
+    out += '"';
 }
 
-nlohmann::json StopJson(const TBusStopDescription& d) {
-    nlohmann::json points = nlohmann::json::array();
+void AppendInt(std::string& out, long long v) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// What nlohmann::json's dump writes for a double: its shortest round-trip form, "null" when not finite.
+void AppendReal(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 64> buf;
+    out.append(buf.data(), nlohmann::detail::to_chars(buf.data(), buf.data() + buf.size(), v));
+}
+
+void AppendLangs(std::string& out, const char* key, const TLangStrings& s, const char* after) {
+    out += "    \"";
+    out += key;
+    out += "\": [\n";
+    for (int i = 0; i < TLangStrings::kCount; ++i) {
+        out += "      ";
+        AppendString(out, s.Get(i));
+        out += i + 1 < TLangStrings::kCount ? ",\n" : "\n";
+    }
+    out += "    ]";
+    out += after;
+}
+
+void AppendStop(std::string& out, const TBusStopDescription& d) {
+    // "key": value, and a line end; the value written by put.
+    auto field = [&](const char* indent, const char* key, auto put, const char* end = ",\n") {
+        out += indent;
+        out += '"';
+        out += key;
+        out += "\": ";
+        put();
+        out += end;
+    };
+    field("  {\n    ", "guid", [&] { AppendString(out, d.GuidText()); });
+    field("    ", "id", [&] { AppendInt(out, d.id); });
+    field("    ", "key", [&] { out += d.key ? "true" : "false"; });
+    AppendLangs(out, "names", d.Name, ",\n");
+    out += "    \"points\": [";
+    bool first = true;
     for (int i = 0; i < kCoordCount; ++i) {
         const TBusStopCoord& p = d.Point(i);
         if (!p.IsSet()) continue;
-        points.push_back({{"index", i},
-                          {"x", p.longitude},
-                          {"y", p.latitude},
-                          {"value", Cp1251ToUtf8(p.value)},
-                          {"size", p.size},
-                          {"extraSize", p.extraSize},
-                          {"azimuth", p.azimuth}});
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "      {\n";
+        field("        ", "azimuth", [&] { AppendInt(out, p.azimuth); });
+        field("        ", "extraSize", [&] { AppendInt(out, p.extraSize); });
+        field("        ", "index", [&] { AppendInt(out, i); });
+        field("        ", "size", [&] { AppendInt(out, p.size); });
+        field("        ", "value", [&] { AppendString(out, p.value); });
+        field("        ", "x", [&] { AppendReal(out, p.longitude); });
+        field(
+            "        ", "y", [&] { AppendReal(out, p.latitude); }, "\n      }");
     }
-    return {{"id", d.id},
-            {"key", d.key},
-            {"guid", d.GuidText()},
-            {"names", LangsJson(d.Name)},
-            {"sounds", LangsJson(d.SoundFile)},
-            {"points", points}};
+    out += first ? "],\n" : "\n    ],\n";
+    AppendLangs(out, "sounds", d.SoundFile, "\n  }");
 }
+
+}  // namespace
+
+std::string StopsJson(const TBusStopsDB& db) {
+    if (db.Items().empty()) return "[]";
+    std::string out = "[\n";
+    out.reserve(static_cast<size_t>(db.Count()) * 640);
+    for (size_t i = 0; i < db.Items().size(); ++i) {
+        if (i > 0) out += ",\n";
+        AppendStop(out, *db.Items()[i]);
+    }
+    out += "\n]";
+    return out;
+}
+
+namespace {
 
 int RunStopsList(const TArgs& args) {
     if (!args.Positional().empty()) throw TUsageError{"лишний аргумент " + args.Positional().front()};
@@ -48,9 +135,7 @@ int RunStopsList(const TArgs& args) {
     auto app = StartFor(args, reporter, true);
     const TBusStopsDB& db = app->Stops();
     if (args.Flag("json")) {
-        nlohmann::json a = nlohmann::json::array();
-        for (const auto& d : db.Items()) a.push_back(StopJson(*d));
-        std::cout << a.dump(2) << std::endl;
+        std::cout << StopsJson(db) << std::endl;
     } else {
         std::cout << "База данных остановок: " << NativeText(db.Path()) << "\n";
         for (const auto& d : db.Items()) {

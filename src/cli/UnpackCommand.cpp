@@ -5,44 +5,53 @@
 #include <iostream>
 
 #include "cli/Command.h"
+#include "cli/Unpack.h"
 #include "compiler/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace tablo::cli {
-namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the archive holds LZW code streams (.lzw) or stored files (.pak, .itr).
-bool Compressed(const fs::path& archive) {
+bool ArchiveIsCompressed(const fs::path& archive) {
     const std::string ext = LowerCase(archive.extension().string());
     if (ext == ".lzw") return true;
     if (ext == ".pak" || ext == ".itr") return false;
     throw TUsageError{"неизвестный вид архива " + archive.string() + " (ожидается .lzw, .pak или .itr)"};
 }
 
-int RunUnpack(const TArgs& args) {
-    const fs::path archive = args.Positional(0);
-    const fs::path dir = args.Positional(1);
-    if (args.Positional().size() > 2) throw TUsageError{"лишний аргумент: " + args.Positional(2)};
-    const bool compressed = Compressed(archive);
+std::vector<std::pair<std::string, size_t>> UnpackArchive(const fs::path& archive, const fs::path& dir) {
+    const bool compressed = ArchiveIsCompressed(archive);
     const auto entries = ReadArchive(ReadFileBytes(archive), compressed, PathForMessage(archive));
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) throw TError("Не удалось создать папку " + PathForMessage(dir));
+    std::vector<std::pair<std::string, size_t>> written;
+    written.reserve(entries.size());
     for (const TArchiveEntry& e : entries) {
-        const std::string name = Cp1251ToUtf8(e.name);
-        WriteFileAtomic(dir / name, e.data);
-        std::cout << name << "\t" << e.data.size() << "\n";
+        // What is unpacked can be unpacked again at will: it is not flushed to the disk file by file.
+        WriteFileAtomic(dir / Cp1251ToUtf8(e.name), e.data, TDurability::Generated);
+        written.emplace_back(e.name, e.data.size());
     }
+    return written;
+}
+
+namespace {
+
+int RunUnpack(const TArgs& args) {
+    const fs::path archive = args.Positional(0);
+    const fs::path dir = args.Positional(1);
+    if (args.Positional().size() > 2) throw TUsageError{"лишний аргумент: " + args.Positional(2)};
+    for (const auto& [name, size] : UnpackArchive(archive, dir))
+        std::cout << Cp1251ToUtf8(name) << "\t" << size << "\n";
     return kExitOk;
 }
 
 std::string CheckArchive(const fs::path& file, TCheckContext&) {
     try {
-        ReadArchive(ReadFileBytes(file), Compressed(file), PathForMessage(file));
+        ReadArchive(ReadFileBytes(file), ArchiveIsCompressed(file), PathForMessage(file));
     } catch (const TError& e) {
         return e.what();
     }

@@ -335,6 +335,13 @@ TXmlDocument TXmlDocument::ParseCp1251(std::string_view text, std::string_view w
 }
 
 TXmlDocument TXmlDocument::LoadFile(const std::filesystem::path& path) {
+    // pugixml reads the file into the buffer that it parses in place: a large file is copied once.
+    TXmlDocument d;
+    const pugi::xml_parse_result r =
+        d.doc_->load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+    if (r) return d;
+    // A file that cannot be read gets the usual message of ReadFileBytes; a text that does not parse gets
+    // the message of ParseUtf8 (the same parser gives the same result).
     const std::string bytes = ReadFileBytes(path);
     return ParseUtf8(bytes, "Файл " + PathForMessage(path));
 }

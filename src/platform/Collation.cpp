@@ -109,4 +109,6 @@ std::string CollationKey(std::string_view text) {
     return memo.Key(text);
 }
 
+std::string CollationKeyUnmemoised(std::string_view text) { return MakeCollationKey(text); }
+
 }  // namespace tablo

@@ -15,6 +15,8 @@ inline bool SameText(std::string_view a, std::string_view b) { return CompareTex
 // equality of CompareText; a key ends with a 0 byte and holds no other, so keys can be joined to compare
 // by several texts in turn. For texts compared many times (the lists of a compilation).
 std::string CollationKey(std::string_view text);
+// The same key without the memo of CollationKey, for texts met once each (a whole stop list at a time).
+std::string CollationKeyUnmemoised(std::string_view text);
 
 // Strict weak ordering for sorting with CompareText.
 struct TextLess {

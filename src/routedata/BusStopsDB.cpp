@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
+#include <unordered_map>
 
 #include "core/Setup.h"
 #include "core/Xml.h"
@@ -10,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/FolderListing.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
@@ -35,7 +38,11 @@ std::string FormatCoord(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string LangName(int i) { return "Lang" + std::to_string(i); }
+const char* LangName(int i) {
+    static const char* const names[] = {"Lang0", "Lang1", "Lang2"};
+    static_assert(std::size(names) == TLangStrings::kCount);
+    return names[i];
+}
 
 void ReadLangs(const TXmlNode& parent, std::string_view name, TLangStrings& out) {
     const TXmlNode n = parent.Child(name);
@@ -55,14 +62,27 @@ TBusStopDescriptionPtr ReadCurrent(const TXmlNode& e) {
     ReadLangs(e, "SoundFile", d->SoundFile);
     if (const TXmlNode coords = e.Child("Coords")) {
         int p = 0;
+        // The attributes of a point in one pass; each is read as ReadReal, ReadText and ReadIntEM read it
+        // (a value they refuse is refused by them, with their message).
+        static constexpr std::string_view names[] = {"x", "y", "value", "size", "extraSize", "azimuth"};
+        const char* raw[std::size(names)];
+        auto real = [&](const TXmlNode& c, size_t i) {
+            if (!raw[i]) return 0.0;
+            const auto v = ParseReal(TXmlNode::TextOfRaw(raw[i]));
+            return v ? *v : c.ReadReal(names[i], 0);
+        };
+        auto intEM = [&](size_t i) {
+            return raw[i] && *raw[i] ? static_cast<int>(TXmlNode::IntOfRaw(names[i], raw[i], 0)) : 0;
+        };
         for (const TXmlNode& c : coords.Children()) {
             TBusStopCoord& pt = d->Point(p++);  // a ninth point raises "TCoordList - Pos>=Total"
-            pt.SetLongitude(c.ReadReal("x", 0));
-            pt.SetLatitude(c.ReadReal("y", 0));
-            pt.value = c.ReadText("value");
-            pt.size = static_cast<int>(c.ReadIntEM("size", 0));
-            pt.extraSize = static_cast<int>(c.ReadIntEM("extraSize", 0));
-            pt.azimuth = static_cast<int>(c.ReadIntEM("azimuth", 0));
+            c.RawAttributes(names, std::size(names), raw);
+            pt.SetLongitude(real(c, 0));
+            pt.SetLatitude(real(c, 1));
+            pt.value = TXmlNode::TextOfRaw(raw[2]);
+            pt.size = intEM(3);
+            pt.extraSize = intEM(4);
+            pt.azimuth = intEM(5);
         }
     }
     return d;
@@ -235,7 +255,10 @@ void TBusStopsDB::SaveAs(const std::string& storedPath) const {
         for (int i = 0; i < kCoordCount; ++i) {
             const TBusStopCoord& p = d->Coords.At(i);
             if (!p.IsSet()) continue;
-            TXmlNode c = coords.AppendChild("Coord" + std::to_string(i));
+            static const char* const names[] = {"Coord0", "Coord1", "Coord2", "Coord3",
+                                                "Coord4", "Coord5", "Coord6", "Coord7"};
+            static_assert(std::size(names) == kCoordCount);
+            TXmlNode c = coords.AppendChild(names[i]);
             c.SetAttribute("x", FormatCoord(p.longitude));
             c.SetAttribute("y", FormatCoord(p.latitude));
             c.SetAttribute("value", p.value);
@@ -260,6 +283,12 @@ const TBusStopDescriptionPtr& TBusStopsDB::Get(int index) const {
 
 int TBusStopsDB::Add(TBusStopDescriptionPtr desc) {
     if (!desc) return -1;
+    // A file is saved in name order, so on a load each description nearly always goes after the last.
+    if (list_.empty() || TBusStopDescription::CompareByName(*list_.back(), *desc) < 0) {
+        IssueId(*desc);
+        list_.push_back(std::move(desc));
+        return Count() - 1;
+    }
     // The list is sorted, so the first description that does not compare less is found by bisection.
     auto it = std::lower_bound(list_.begin(), list_.end(), desc, [](const auto& a, const auto& b) {
         return TBusStopDescription::CompareByName(*a, *b) < 0;
@@ -268,14 +297,17 @@ int TBusStopsDB::Add(TBusStopDescriptionPtr desc) {
         (*it)->Merge(desc.get());
         return static_cast<int>(it - list_.begin());
     }
-    if (desc->id == kNoStopId) {
-        if (lastId_ + 1 >= kNoStopId)
-            throw TError("База данных остановок: все номера остановок использованы, новая остановка \"" +
-                         Cp1251ToUtf8(desc->Name.Get(0)) + "\" не добавлена");
-        desc->id = static_cast<uint16_t>(++lastId_);
-    }
+    IssueId(*desc);
     it = list_.insert(it, std::move(desc));
     return static_cast<int>(it - list_.begin());
+}
+
+void TBusStopsDB::IssueId(TBusStopDescription& desc) {
+    if (desc.id != kNoStopId) return;
+    if (lastId_ + 1 >= kNoStopId)
+        throw TError("База данных остановок: все номера остановок использованы, новая остановка \"" +
+                     Cp1251ToUtf8(desc.Name.Get(0)) + "\" не добавлена");
+    desc.id = static_cast<uint16_t>(++lastId_);
 }
 
 void TBusStopsDB::Delete(int index) {
@@ -361,9 +393,56 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     if (kmlRoot && SameNameIs(kmlRoot, "kml"))
         if (const TXmlNode doc = ChildNoCase(kmlRoot, "Document")) folder = ChildNoCase(doc, "Folder");
     if (!folder) throw TError("В документе KML нет папки остановок (kml → Document → Folder)");
+    // Gives the same database as ImportKmlFolder for every stop folder in turn, but with no step that
+    // grows with the database: names are found through their collation keys (equal keys are equal names
+    // under CompareText), and the new stops join the sorted list in one merge at the end.
+    std::unordered_map<std::string, TBusStopDescription*> byName;
+    byName.reserve(list_.size() * 2);
+    std::vector<std::pair<std::string, TBusStopDescriptionPtr>> old;
+    old.reserve(list_.size());
+    for (const auto& d : list_) {
+        std::string key = CollationKeyUnmemoised(d->Name.Get(0));
+        byName.emplace(key, d.get());  // the first of equal names, as FindByName finds it
+        old.emplace_back(std::move(key), d);
+    }
+    std::vector<std::pair<std::string, TBusStopDescriptionPtr>> added;
+    auto joinAdded = [&] {
+        if (added.empty()) return;
+        std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::string, TBusStopDescriptionPtr>> all;
+        all.reserve(old.size() + added.size());
+        std::merge(std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()),
+                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                   std::back_inserter(all), [](const auto& a, const auto& b) { return a.first < b.first; });
+        list_.clear();
+        for (auto& [key, d] : all) list_.push_back(std::move(d));
+    };
     int count = 0;
-    for (const TXmlNode& f : folder.Children())
-        if (SameNameIs(f, "Folder") && ImportKmlFolder(f)) ++count;
+    try {
+        for (const TXmlNode& f : folder.Children()) {
+            if (!SameNameIs(f, "Folder")) continue;
+            auto d = std::make_shared<TBusStopDescription>();
+            if (!d->ReadKmlFolder(f)) continue;
+            ++count;
+            if (const auto it = byName.find(CollationKeyUnmemoised(d->Name.Get(0))); it != byName.end()) {
+                it->second->Coords.Assign(&d->Coords);
+                continue;
+            }
+            d->Name.Set(0, "*" + d->Name.Get(0));
+            std::string key = CollationKeyUnmemoised(d->Name.Get(0));
+            if (const auto it = byName.find(key); it != byName.end()) {
+                it->second->Merge(d.get());
+                continue;
+            }
+            IssueId(*d);
+            byName.emplace(key, d.get());
+            added.emplace_back(std::move(key), std::move(d));
+        }
+    } catch (...) {
+        joinAdded();  // the stops imported before the failure stay, as one by one
+        throw;
+    }
+    joinAdded();
     return count;
 }
 

@@ -99,6 +99,9 @@ public:
     TMergeResult MergeFile(const std::string& storedPath);
 
 private:
+    // Gives a description without a key (0xFFFF) LastID + 1; raises TError when every key is used.
+    void IssueId(TBusStopDescription& desc);
+
     TReporter& reporter_;
     std::vector<TBusStopDescriptionPtr> list_;
     int lastId_ = -1;

@@ -57,12 +57,39 @@ TEST_F(StopsDemo, ListJsonShowsTheDemoStopsAndWritesNothing) {
     EXPECT_EQ(Listing(program), before);
 }
 
+// The JSON text is written as nlohmann::json writes the same values (two spaces per level, keys in name
+// order), also for texts that need escapes, a stop without points and numbers of every form.
+TEST_F(StopsDemo, ListJsonIsTheTextNlohmannJsonWrites) {
+    test::WriteFile(Work("BusStops.db"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<BusStopsDB version="2" LastID="3">
+<BusStopDesc id="1" guid="{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"><Name><Lang0 value="Без пунктов"/></Name></BusStopDesc>
+<BusStopDesc id="3" key="true" guid="{11111111-2222-3333-4444-555555555555}">
+ <Name><Lang0 value="Кавычка &quot; и \ слеш&#1;&#9;&#10;&#13;&#8;&#12;&#31;&#127;"/><Lang2 value="Ёж"/></Name>
+ <SoundFile><Lang0 value=".\Sounds\a.mp3"/></SoundFile>
+ <Coords><Coord0 x="37.6" y="55.75" value="Север" size="44" extraSize="63" azimuth="90"/>
+  <Coord1 x="-179.999999" y="-0.000001" value="" size="0" extraSize="0" azimuth="0"/>
+  <Coord2 x="1e-7" y="89" value="юг" size="1" extraSize="2" azimuth="360"/></Coords></BusStopDesc>
+</BusStopsDB>)");
+    const auto r = Tablo({"stops", "list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(r.out, j.dump(2) + "\n");
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_TRUE(j[0]["points"].empty());
+    EXPECT_EQ(j[1]["names"][0], "Кавычка \" и \\ слеш\x01\t\n\r\b\f\x1F\x7F");
+    EXPECT_EQ(j[1]["names"][2], "Ёж");
+    ASSERT_EQ(j[1]["points"].size(), 3u);
+    EXPECT_EQ(j[1]["points"][1]["x"], -179.999999);
+    EXPECT_EQ(j[1]["points"][2]["x"], 1e-7);
+    EXPECT_EQ(j[1]["points"][2]["azimuth"], 360);
+}
+
 TEST_F(StopsDemo, ListInAFolderWithoutADatabaseCreatesNone) {
     program = dir / "empty";
     std::filesystem::create_directory(program);
     const auto r = Tablo({"stops", "list", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(nlohmann::json::parse(r.out).size(), 0u);
+    EXPECT_EQ(r.out, "[]\n");
     EXPECT_FALSE(std::filesystem::exists(program / "WorkDir"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "core/Xml.h"
+#include "platform/FileUtil.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 using namespace tablo;
@@ -63,6 +65,46 @@ TEST(Xml, DamagedFilesNameTheFile) {
         }
     }
     EXPECT_THROW(TXmlDocument::LoadFile(dir / "missing.xml"), TError);
+}
+
+// LoadFile has pugixml read the file itself; what it gives (documents and messages) is what parsing the
+// file's bytes gives.
+TEST(Xml, LoadFileGivesWhatParsingTheBytesGives) {
+    test::TempDir dir;
+    const auto path = dir / "a.xml";
+    for (const std::string& text :
+         {std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<a x=\"&amp;\xD0\x96\">t<b/><!-- c --></a>"),
+          std::string("<a>\n\t<b v='1'/>\n</a>"), std::string("<Setup><OutDir"), std::string("<a></b>"),
+          std::string("\x00\x01", 2), std::string()}) {
+        test::WriteFile(path, text);
+        std::string parsed, loaded;
+        try {
+            parsed = TXmlDocument::ParseUtf8(text, "Файл " + PathForMessage(path)).ToUtf8();
+        } catch (const TError& e) {
+            parsed = e.what();
+        }
+        try {
+            loaded = TXmlDocument::LoadFile(path).ToUtf8();
+        } catch (const TError& e) {
+            loaded = e.what();
+        }
+        EXPECT_EQ(loaded, parsed);
+    }
+    for (const auto& unreadable : {dir / "missing.xml", dir.path()}) {
+        std::string read, loaded;
+        try {
+            ReadFileBytes(unreadable);
+        } catch (const TError& e) {
+            read = e.what();
+        }
+        try {
+            TXmlDocument::LoadFile(unreadable);
+        } catch (const TError& e) {
+            loaded = e.what();
+        }
+        EXPECT_FALSE(loaded.empty());
+        EXPECT_EQ(loaded, read);
+    }
 }
 
 TEST(Xml, DeepNestingDoesNotCrash) {

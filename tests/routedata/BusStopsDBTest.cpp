@@ -225,6 +225,10 @@ TEST(BusStopsDB, DamagedFiles) {
         {"bad number",
          good + R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="east"/></Coords></B></BusStopsDB>)",
          St::Partial, 1, "east"},
+        {"bad size",
+         good +
+             R"(<B id="2"><Name><Lang0 value="Y"/></Name><Coords><C x="1" y="2" size=""/><C size="big"/></Coords></B></BusStopsDB>)",
+         St::Partial, 1, "big"},
         {"huge id", good + R"(<B id="99999999999999999999999"/></BusStopsDB>)", St::Partial, 1, "id"},
     };
     for (const Case& c : cases) {
@@ -367,6 +371,93 @@ TEST(BusStopsDB, KmlFolderWithBadCoordinatesIsRefused) {
     TBusStopsDB db;
     EXPECT_FALSE(db.ImportKmlFolder(doc.Root()));
     EXPECT_EQ(db.Count(), 0);
+}
+
+// ImportKmlDocument finds names through collation keys and merges the new stops in at the end; it must
+// give exactly what importing the stop folders one by one gives: found names (case, "*" prefixes,
+// repeats, ignorable characters), merged points, keys issued in document order, the sort order.
+std::string KmlStop(const std::string& name, double lon) {
+    const std::string x = std::to_string(lon);
+    return "<Folder><name>" + name + "</name><Folder><name>p</name><Placemark><Point><coordinates>" + x +
+           ",55.1,0</coordinates></Point></Placemark></Folder></Folder>";
+}
+
+std::string Snapshot(const TBusStopsDB& db) {
+    std::string s = "last " + std::to_string(db.LastID()) + "\n";
+    for (const auto& d : db.Items()) {
+        s += std::to_string(d->id) + " " + Cp1251ToUtf8(d->Name.Get(0)) + " " + Cp1251ToUtf8(d->Name.Get(1));
+        for (int i = 0; i < kCoordCount; ++i)
+            if (d->Point(i).IsSet()) s += " " + std::to_string(d->Point(i).longitude);
+        s += "\n";
+    }
+    return s;
+}
+
+TEST(BusStopsDB, KmlDocumentImportEqualsFolderByFolder) {
+    std::string body;
+    const char* names[] = {"Сад",
+                           "Парк",
+                           "Лес",
+                           "лес",
+                           "*Луг",
+                           "**Луг",
+                           "Ёлка",
+                           "Елка",
+                           "",
+                           "Са\xC2\xAD"
+                           "д",
+                           "Мост",
+                           "Сад",
+                           "Berg",
+                           "berg",
+                           "Вокзал"};
+    double lon = 30;
+    for (const char* n : names) body += KmlStop(n, lon += 0.5);
+    body +=
+        R"(<Folder><name>Плохая</name><Folder><Placemark><name>0</name><LineString><coordinates>1</coordinates></LineString></Placemark></Folder></Folder>)";
+    body += "<Placemark><name>Не папка</name></Placemark>";
+    const std::string kml = "<kml><Document><Folder>" + body + "</Folder></Document></kml>";
+    const TXmlDocument doc = TXmlDocument::ParseUtf8(kml);
+    const TXmlNode folder = doc.Root().Child("Document").Child("Folder");
+
+    auto fill = [](TBusStopsDB& db) {
+        auto sad = Stop("Сад");
+        sad->Name.Set(1, "Garden");
+        sad->Point(0) = TBusStopCoord(10, 50);
+        db.Add(sad);
+        auto park = Stop("*Парк");
+        park->Point(0) = TBusStopCoord(11, 50);
+        db.Add(park);
+        db.Add(Stop("Яр"));
+        db.Add(Stop("*ВОКЗАЛ"));
+    };
+    for (const int lastId : {-1, 65528}) {
+        SCOPED_TRACE(lastId);
+        TempDir dir;
+        WriteFile(dir / "BusStops.db", "<BusStopsDB version=\"2\" LastID=\"" + std::to_string(lastId) + "\"/>");
+        TBusStopsDB oneByOne, whole;
+        oneByOne.Load(S(dir / "BusStops.db"));
+        whole.Load(S(dir / "BusStops.db"));
+        fill(oneByOne);
+        fill(whole);
+        bool oneByOneFull = false, wholeFull = false;
+        int count = 0;
+        try {
+            for (const TXmlNode& f : folder.Children())
+                if (oneByOne.ImportKmlFolder(f)) ++count;
+        } catch (const TError&) {
+            oneByOneFull = true;  // every key used
+        }
+        try {
+            EXPECT_EQ(whole.ImportKmlDocument(doc.Root()), count);
+        } catch (const TError&) {
+            wholeFull = true;
+        }
+        EXPECT_EQ(wholeFull, oneByOneFull);
+        EXPECT_EQ(wholeFull, lastId > 0);
+        EXPECT_EQ(Snapshot(whole), Snapshot(oneByOne));
+        EXPECT_GT(whole.Count(), 4);
+    }
 }
 
 // Merging a pending stop set (the start-up step is tested with the start-up).
