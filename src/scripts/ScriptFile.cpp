@@ -91,9 +91,10 @@ public:
         for (int i = 0; i < kMaxLibraryFonts; ++i) map_[static_cast<size_t>(i)] = i;
     }
 
-    TScriptLoad Read(const TXmlDocument& doc, std::string_view sourceText, bool clearFirst) {
-        TXmlNode root = doc.Root();
-        if (!StartsWithElement(sourceText) || !root ||
+    // Reads the script from its root element; startsWithElement tells whether the document's first node
+    // is that element (nothing but white space before it).
+    TScriptLoad Read(const TXmlNode& root, bool startsWithElement, bool clearFirst) {
+        if (!startsWithElement || !root ||
             !(SameTextNoCase(root.Name(), "TabloScripts") || SameTextNoCase(root.Name(), "Busstop")))
             return BadFormat();
         TXmlNode fontsList = root.Child("FontsList");
@@ -329,7 +330,8 @@ TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bo
         result.problem = e.what();
         return result;
     }
-    return TScriptReader(tree, fonts, reporter, "Файл " + PathForMessage(file)).Read(doc, bytes, clearFirst);
+    return TScriptReader(tree, fonts, reporter, "Файл " + PathForMessage(file))
+        .Read(doc.Root(), StartsWithElement(bytes), clearFirst);
 }
 
 TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirst, const TFontsLib& fonts,
@@ -348,7 +350,12 @@ TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirs
         result.problem = e.what();
         return result;
     }
-    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(doc, text, clearFirst);
+    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(doc.Root(), StartsWithElement(text), clearFirst);
+}
+
+TScriptLoad LoadScriptElement(TStrTree& tree, const TXmlNode& root, bool clearFirst, const TFontsLib& fonts,
+                              TReporter& reporter) {
+    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(root, true, clearFirst);
 }
 
 }  // namespace tablo
