@@ -265,13 +265,21 @@ TXmlDocument TXmlDocument::Create(std::string_view rootName) {
     return d;
 }
 
-TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
-    TXmlDocument d;
-    const pugi::xml_parse_result r = d.doc_->load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration;
+
+void CheckParsed(const pugi::xml_parse_result& r, std::string_view what) {
     if (!r)
         throw TError(std::string(what) + ": документ XML составлен неверно (" + r.description() + ", позиция " +
                      std::to_string(r.offset) + ")");
+}
+
+}  // namespace
+
+TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
+    TXmlDocument d;
+    CheckParsed(d.doc_->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8), what);
     return d;
 }
 
@@ -335,8 +343,13 @@ TXmlDocument TXmlDocument::ParseCp1251(std::string_view text, std::string_view w
 }
 
 TXmlDocument TXmlDocument::LoadFile(const std::filesystem::path& path) {
-    const std::string bytes = ReadFileBytes(path);
-    return ParseUtf8(bytes, "Файл " + PathForMessage(path));
+    // Parsed within the file's bytes, which the document keeps, rather than in a copy of them: a large
+    // file (a route) is not copied once more.
+    TXmlDocument d;
+    d.source_ = std::make_unique<std::string>(ReadFileBytes(path));
+    CheckParsed(d.doc_->load_buffer_inplace(d.source_->data(), d.source_->size(), kParseOptions, pugi::encoding_utf8),
+                "Файл " + PathForMessage(path));
+    return d;
 }
 
 TXmlNode TXmlDocument::Root() const { return TXmlNode(doc_->document_element().internal_object()); }
