@@ -84,6 +84,16 @@ long long IntInRange(std::string_view name, const char* raw, long long def, long
     return v;
 }
 
+// Whether an attribute text (TXmlNode::RawAttributes) is the ASCII word, letter case ignored, as
+// SameTextNoCase(TXmlNode::TextOfRaw(raw), word) tells; an ASCII text is compared without converting it.
+bool RawIsWordNoCase(const char* raw, std::string_view word) {
+    if (!raw) return word.empty();
+    const std::string_view text(raw);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return SameTextNoCase(TXmlNode::TextOfRaw(raw), word);
+    return SameTextNoCase(text, word);
+}
+
 class TScriptReader {
 public:
     TScriptReader(TStrTree& tree, const TFontsLib& fonts, TReporter& reporter, std::string what)
@@ -202,7 +212,7 @@ private:
             return static_cast<int>(IntInRange(kAttributeNames[a], raw[a], 0, 0, hi, emptyIsMissing));
         };
         const std::string command = text(kCommand);
-        if (SameTextNoCase(text(kType), "Block")) {
+        if (RawIsWordNoCase(raw[kType], "Block")) {
             if (command == StopCommand()) return nullptr;  // a stop root below the top
             auto n = std::make_unique<TStrNode>(kNodeBlock, command, Remap(text(kText)));
             if (command == BoardCommand()) {

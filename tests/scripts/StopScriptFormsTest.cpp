@@ -41,9 +41,9 @@ const std::string kFonts = Font("8x8", 0) + Font("8x16", 1) + Font("5x8", 2);
 
 struct TCase {
     const char* name;
-    std::string script;      // UTF-8; empty: a stop without a script
-    bool expectMessage;      // the reader or the encoder reports something
-    bool expectError;        // encoding fails ("Ошибка открытия сценария")
+    std::string script;  // UTF-8; empty: a stop without a script
+    bool expectMessage;  // the reader or the encoder reports something
+    bool expectError;    // encoding fails ("Ошибка открытия сценария")
 };
 
 const std::vector<TCase>& Cases() {
@@ -60,9 +60,10 @@ const std::vector<TCase>& Cases() {
          false, false},
         // An attribute that cannot be converted leaves its element out, with one warning.
         {"unconvertible elements dropped",
-         Script(kFonts, Front(Text("A") + "<Element Type=\"Text\" Command=\"x:\" Text=\"B\" Speed=\"2\" Pause=\"abc\"/>" +
-                              "<Element Type=\"Block\" Command=\"Программный блок:\" Strs=\"x\">" + Text("B") +
-                              "</Element>" + Text("AB"))),
+         Script(kFonts,
+                Front(Text("A") + "<Element Type=\"Text\" Command=\"x:\" Text=\"B\" Speed=\"2\" Pause=\"abc\"/>" +
+                      "<Element Type=\"Block\" Command=\"Программный блок:\" Strs=\"x\">" + Text("B") + "</Element>" +
+                      Text("AB"))),
          true, false},
         // A font the library lacks: reported, its texts get font 0.
         {"missing font", Script(kFonts + Font("Нет такого", 3), Front(Text("/F003A") + Text("/F131B"))), true, false},
