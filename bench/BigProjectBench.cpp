@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -46,7 +47,8 @@ bool Run(std::vector<std::string> args) {
 }
 
 struct TBigBench {
-    fs::path root = fs::temp_directory_path() / "tablo-bench-big";
+    // One folder per process: benchmarks run at once on one machine must not remove each other's project.
+    fs::path root = fs::temp_directory_path() / ("tablo-bench-big-" + std::to_string(getpid()));
     fs::path prj = bench::MakeBigProject(root);
     fs::path out = root / "out";
     fs::path copy = root / "copy";
