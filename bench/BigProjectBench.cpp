@@ -3,13 +3,17 @@
 //  - the first compilation into an empty folder against `cp -r` of its output followed by `sync`, side by
 //    side in every iteration ("ratio": compilation over copy; the aim: 1.4 at most);
 //  - a recompilation of the unchanged project into the same folder against that first compilation
-//    ("ratio"; the aim: 0.10 at most).
+//    ("ratio"; the aim: 0.10 at most); "rewritten" counts the output files other than data.nfo that the
+//    recompilation wrote (the aim: none).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +47,8 @@ bool Run(std::vector<std::string> args) {
 }
 
 struct TBigBench {
-    fs::path root = fs::temp_directory_path() / "tablo-bench-big";
+    // One folder per process: benchmarks run at once on one machine must not remove each other's project.
+    fs::path root = fs::temp_directory_path() / ("tablo-bench-big-" + std::to_string(getpid()));
     fs::path prj = bench::MakeBigProject(root);
     fs::path out = root / "out";
     fs::path copy = root / "copy";
@@ -71,6 +76,16 @@ struct TBigBench {
         job.ask = [](const std::string&) { return true; };
         CompileProject(job);
         return SecondsSince(start);
+    }
+    // Inode and modification time of every output file: a file written again (renamed over, or written
+    // in place) differs in one of them.
+    std::map<fs::path, std::pair<ino_t, timespec>> Stamps() const {
+        std::map<fs::path, std::pair<ino_t, timespec>> stamps;
+        for (const auto& e : fs::recursive_directory_iterator(out)) {
+            struct stat st {};
+            if (e.is_regular_file() && ::stat(e.path().c_str(), &st) == 0) stamps[e.path()] = {st.st_ino, st.st_mtim};
+        }
+        return stamps;
     }
     // Seconds of `cp -r out copy` and `sync`.
     double CopyOutput() {
@@ -104,15 +119,25 @@ BENCHMARK(BM_BigFirstCompilation)->Unit(benchmark::kMillisecond)->UseManualTime(
 void BM_BigRecompilation(benchmark::State& state) {
     TBigBench b;
     double first = 0, again = 0;
+    size_t rewritten = 0;
     for (auto _ : state) {
         const double f = b.Compile(true);
+        const auto before = b.Stamps();
         const double r = b.Compile(false);
+        for (const auto& [path, stamp] : b.Stamps()) {
+            const auto it = before.find(path);
+            const bool same = it != before.end() && it->second.first == stamp.first &&
+                              it->second.second.tv_sec == stamp.second.tv_sec &&
+                              it->second.second.tv_nsec == stamp.second.tv_nsec;
+            if (!same && path.filename() != "data.nfo") ++rewritten;
+        }
         state.SetIterationTime(r);
         first += f;
         again += r;
     }
     state.counters["first_ms"] = 1000 * first / static_cast<double>(state.iterations());
     state.counters["ratio"] = again / first;
+    state.counters["rewritten"] = static_cast<double>(rewritten) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BigRecompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -43,11 +43,14 @@ bool UnfitPlayPath(const std::string& path) { return path.find_first_of("<>\"\r\
 TStopPrograms EncodedStopPrograms(const TCompilerContext& context) {
     TProgramEncoder* const encoder = context.encoder;
     return [encoder](const TBusStop& stop, const TRoute& route) {
-        if (stop.Script.empty()) return TTabProgs{};
+        if (!stop.HasScript()) return TTabProgs{};
         if (!encoder)
             throw TError("Маршрут " + Cp1251ToUtf8(route.Number()) +
                          ": программы табло не построены, нет кодировщика программ табло");
-        return encoder->EncodeStopPrograms(stop.Script, Cp1251ToUtf8(route.Number() + ", " + stop.Name()));
+        const std::string where = Cp1251ToUtf8(route.Number() + ", " + stop.Name());
+        // A route loaded here holds its scripts as the elements of its parsed file (LoadRoute).
+        if (stop.ScriptElement()) return encoder->EncodeStopPrograms(stop.ScriptElement(), where);
+        return encoder->EncodeStopPrograms(stop.Script, where);
     };
 }
 
@@ -208,7 +211,9 @@ void TCompilation::CheckDataNfoGroups() const {
 
 std::unique_ptr<TRoute> TCompilation::LoadRoute(const std::string& path, bool withStops) {
     auto route = std::make_unique<TRoute>();
-    if (route->Load(NativePath(path), withStops ? ctx_.stops : nullptr, ctx_.reporter) != TRouteLoad::Ok)
+    // The compilation only encodes the stop scripts: they stay the elements of the parsed route file.
+    if (route->Load(NativePath(path), withStops ? ctx_.stops : nullptr, ctx_.reporter, TScriptForm::Tree) !=
+        TRouteLoad::Ok)
         throw TError("Не удалось открыть маршрут " + Cp1251ToUtf8(path));
     return route;
 }

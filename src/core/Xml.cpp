@@ -265,13 +265,21 @@ TXmlDocument TXmlDocument::Create(std::string_view rootName) {
     return d;
 }
 
-TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
-    TXmlDocument d;
-    const pugi::xml_parse_result r = d.doc_->load_buffer(
-        text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration;
+
+void CheckParsed(const pugi::xml_parse_result& r, std::string_view what) {
     if (!r)
         throw TError(std::string(what) + ": документ XML составлен неверно (" + r.description() + ", позиция " +
                      std::to_string(r.offset) + ")");
+}
+
+}  // namespace
+
+TXmlDocument TXmlDocument::ParseUtf8(std::string_view text, std::string_view what) {
+    TXmlDocument d;
+    CheckParsed(d.doc_->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8), what);
     return d;
 }
 
@@ -335,15 +343,14 @@ TXmlDocument TXmlDocument::ParseCp1251(std::string_view text, std::string_view w
 }
 
 TXmlDocument TXmlDocument::LoadFile(const std::filesystem::path& path) {
-    // pugixml reads the file into the buffer that it parses in place: a large file is copied once.
+    // Parsed within the file's bytes, which the document keeps, rather than in a copy of them: a large
+    // file (a route) is not copied once more.
     TXmlDocument d;
-    const pugi::xml_parse_result r =
-        d.doc_->load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
-    if (r) return d;
-    // A file that cannot be read gets the usual message of ReadFileBytes; a text that does not parse gets
-    // the message of ParseUtf8 (the same parser gives the same result).
-    const std::string bytes = ReadFileBytes(path);
-    return ParseUtf8(bytes, "Файл " + PathForMessage(path));
+    d.source_ = std::make_unique<std::string>(ReadFileBytes(path));
+    if (d.doc_->load_buffer_inplace(d.source_->data(), d.source_->size(), kParseOptions, pugi::encoding_utf8)) return d;
+    // A damaged file gets the message that parsing its bytes gives (an in-place parse can stop one
+    // position apart); reading it again costs nothing worth saving on this path.
+    return ParseUtf8(ReadFileBytes(path), "Файл " + PathForMessage(path));
 }
 
 TXmlNode TXmlDocument::Root() const { return TXmlNode(doc_->document_element().internal_object()); }

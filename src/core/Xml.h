@@ -116,6 +116,7 @@ public:
 
 private:
     std::unique_ptr<pugi::xml_document> doc_;
+    std::unique_ptr<std::string> source_;  // the text a document loaded from a file is parsed in
 };
 
 }  // namespace tablo

@@ -177,7 +177,7 @@ std::string TFontsLib::FontsTxt() const {
 }
 
 void TFontsLib::WriteFontsTxt(const fs::path& programDir) const {
-    WriteFileAtomic(programDir / "fonts.txt", FontsTxt());
+    WriteFileIfChanged(programDir / "fonts.txt", FontsTxt());
 }
 
 }  // namespace tablo

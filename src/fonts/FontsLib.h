@@ -73,7 +73,8 @@ public:
     // The fonts.txt list (Windows-1251, CR LF): "N - path (name)" for each loaded font, "- path (нет
     // файла)" for a listed path without a font.
     std::string FontsTxt() const;
-    // Writes FontsTxt() to programDir/fonts.txt (atomically); raises TError on failure.
+    // Writes FontsTxt() to programDir/fonts.txt (atomically) unless the file already holds that text, so
+    // that every start of the program does not rewrite and flush it; raises TError on failure.
     void WriteFontsTxt(const std::filesystem::path& programDir) const;
 
 private:

@@ -87,6 +87,8 @@ std::unique_ptr<TBusStop> TBusStop::Copy() const {
     c->point_ = point_;
     c->Events.Assign(Events);
     c->Script = Script;
+    c->scriptDocument_ = scriptDocument_;
+    c->scriptElement_ = scriptElement_;
     c->Video = Video;
     c->Messages = Messages;
     return c;
@@ -182,7 +184,14 @@ std::array<std::string, 5> TBusStop::MapTexts(bool useAzimuth) const {
     return {Name(), p->KmlCoordinates(), p->KmlPolygon(false), p->KmlPolygon(true), p->KmlArrow(useAzimuth)};
 }
 
-size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
+void TBusStop::SetScriptText(std::string text) {
+    Script = std::move(text);
+    scriptElement_ = TXmlNode();
+    scriptDocument_.reset();
+}
+
+size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db,
+                         const std::shared_ptr<TXmlDocument>& document) {
     if (version < 0 || version > 2) throw TError("TBusStop - версия маршрута не поддерживается");
     if (version == 0) {
         const long long id = el.ReadInt("ID", kNoStopId);
@@ -247,7 +256,12 @@ size_t TBusStop::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
             Script = LimitScriptDepth(script.Text(), cut);
         } else if (TXmlNode tablo = script.FirstChild()) {
             cut = tablo.RemoveDeeperThan(kMaxScriptLevels);
-            Script = tablo.OuterXml();  // one line: indentation would grow with the square of the depth
+            if (document) {
+                scriptDocument_ = document;
+                scriptElement_ = tablo;
+            } else {
+                Script = tablo.OuterXml();  // one line: indentation would grow with the square of the depth
+            }
         }
     }
     if (version == 2) {
@@ -278,7 +292,9 @@ void TBusStop::WriteXml(TXmlNode& parent) const {
         list.WriteXml(ev);
     }
     TXmlNode script = el.AppendChild("Script");
-    if (!Script.empty()) {
+    if (scriptElement_) {
+        script.AppendCopy(scriptElement_);
+    } else if (!Script.empty()) {
         // A text that is not a well-formed document is kept as text rather than dropped.
         bool written = false;
         try {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Xml.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/EventsList.h"
 #include "routedata/VideoPlaylist.h"
@@ -28,7 +29,6 @@ constexpr int kMaxScriptLevels = kMaxScriptDepth + 1;
 std::string LimitScriptDepth(const std::string& script, size_t& cut);
 
 class TBusStopsDB;
-class TXmlNode;
 
 constexpr uint8_t kNoPoint = 255;
 constexpr int kStopMessages = 3;
@@ -61,7 +61,7 @@ public:
     bool ChoosePointByCoords(double lon, double lat, int size, int extraSize, int azimuth);
 
     TEventsList Events;
-    std::string Script;  // XML text of one TabloScripts element; empty = none
+    std::string Script;  // XML text of one TabloScripts element; empty = none (see also ScriptElement)
     TVideoPlayList Video;
     std::array<std::string, kStopMessages> Messages;
 
@@ -78,16 +78,30 @@ public:
     // point.
     std::array<std::string, 5> MapTexts(bool useAzimuth) const;
 
+    // A script read for compilation: the TabloScripts element of the route file the occurrence was read
+    // from, which then stands for Script (left empty), so that the script is encoded from the parsed file
+    // without being written out as text and parsed again. The occurrence shares the file's document.
+    // Empty (false) otherwise.
+    const TXmlNode& ScriptElement() const { return scriptElement_; }
+    // Whether there is a script, as text or as an element.
+    bool HasScript() const { return !Script.empty() || scriptElement_; }
+    // Sets the script text and drops the element.
+    void SetScriptText(std::string text);
+
     // Reads an occurrence of a route file of the given version (0, 1, 2) against the stop database (may
-    // be null). Raises TError for another version or a damaged element.
+    // be null). Raises TError for another version or a damaged element. With a document (the one element
+    // belongs to), a version 2 script element is kept as ScriptElement instead of as text.
     // Returns how many elements of the stop's script were cut off at kMaxScriptDepth.
-    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
+    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db,
+                   const std::shared_ptr<TXmlDocument>& document = {});
     // Appends a BusStop element (current layout).
     void WriteXml(TXmlNode& parent) const;
 
 private:
     TBusStopDescriptionPtr description_;
     uint8_t point_ = kNoPoint;
+    std::shared_ptr<TXmlDocument> scriptDocument_;  // holds scriptElement_
+    TXmlNode scriptElement_;
 };
 
 // Merges the several board scripts of an older stop element ("Scripts") into one TabloScripts text.

@@ -67,7 +67,8 @@ void TPassage::CopyFrom(const TPassage& other) {
     ExtSounds.Assign(other.ExtSounds);
 }
 
-size_t TPassage::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
+size_t TPassage::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db,
+                         const std::shared_ptr<TXmlDocument>& document) {
     if (version != 1 && version != 2) throw TError("TPassage - версия маршрута не поддерживается");
     stops_.clear();
     const TXmlNode names = el.Child("BusStopNames");
@@ -77,7 +78,7 @@ size_t TPassage::ReadXml(const TXmlNode& el, int version, TBusStopsDB* db) {
     if (const TXmlNode stops = el.Child("BusStops")) {
         for (const TXmlNode& s : stops.Children()) {
             auto stop = std::make_unique<TBusStop>();
-            cut += stop->ReadXml(s, version, db);
+            cut += stop->ReadXml(s, version, db, document);
             stops_.push_back(std::move(stop));
         }
     }

@@ -39,7 +39,8 @@ public:
 
     // Versions 1 and 2; another version raises "TPassage - версия маршрута не поддерживается".
     // Returns how many script elements of its stops were cut off at the script depth limit.
-    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db);
+    size_t ReadXml(const TXmlNode& element, int version, TBusStopsDB* db,
+                   const std::shared_ptr<TXmlDocument>& document = {});
     void WriteXml(TXmlNode& parent) const;
 
 private:

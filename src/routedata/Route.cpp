@@ -176,8 +176,8 @@ void TRoute::ChoosePoint(int p, int position, int point) {
 
 void TRoute::SetScript(int p, int position, const std::string& script) {
     TBusStop& stop = Stop(p, position);
-    if (stop.Script == script) return;
-    stop.Script = script;
+    if (!stop.ScriptElement() && stop.Script == script) return;
+    stop.SetScriptText(script);
     modified_ = true;
 }
 
@@ -215,7 +215,7 @@ void TRoute::GeneratePlaylists(int p, int position, const TSoundTemplatesForEven
     modified_ = true;
 }
 
-size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
+size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db, const std::shared_ptr<TXmlDocument>& document) {
     Delay = 10;
     size_t cut = 0;
     if (version == 0) {
@@ -255,7 +255,7 @@ size_t TRoute::Read(const TXmlNode& root, int version, TBusStopsDB* db) {
     if (const TXmlNode passages = root.Child("Passages")) {
         const auto children = passages.Children();
         for (size_t i = 0; i < children.size() && i < kPassages; ++i)
-            cut += Passage(static_cast<int>(i)).ReadXml(children[i], version, db);
+            cut += Passage(static_cast<int>(i)).ReadXml(children[i], version, db, document);
     }
     if (version != 2) return cut;
     if (const TXmlNode messages = root.Child("Messages")) {
@@ -338,22 +338,22 @@ TRouteLoad TRoute::LoadHeader(const std::filesystem::path& path, TReporter& repo
     return TRouteLoad::Ok;
 }
 
-TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter) {
+TRouteLoad TRoute::Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter, TScriptForm scripts) {
     const std::string file = PathForMessage(path);
-    TXmlDocument doc;
+    auto doc = std::make_shared<TXmlDocument>();
     try {
-        doc = TXmlDocument::LoadFile(path);
+        *doc = TXmlDocument::LoadFile(path);
     } catch (const TError& e) {
         reporter.Error(e.what());
         return TRouteLoad::Unreadable;
     }
     TXmlNode root;
     int version = 0;
-    if (const TRouteLoad r = RouteRoot(doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
+    if (const TRouteLoad r = RouteRoot(*doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
     auto loaded = std::make_unique<TRoute>();
     size_t cut = 0;
     try {
-        cut = loaded->Read(root, version, db);
+        cut = loaded->Read(root, version, db, scripts == TScriptForm::Tree ? doc : nullptr);
     } catch (const TError& e) {
         reporter.Error(file + ": " + e.what());
         return TRouteLoad::Damaged;

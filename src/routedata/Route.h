@@ -41,6 +41,10 @@ enum class TRouteLoad {
     Damaged,     // a value the reader cannot take
 };
 
+// How a route's stop scripts are read: as text (for the editor and every other use), or as the elements
+// of the parsed file (TBusStop::ScriptElement), for a compilation that only encodes them.
+enum class TScriptForm { Text, Tree };
+
 class TRoute {
 public:
     TRoute();
@@ -50,7 +54,8 @@ public:
 
     // Reads the file; on failure the route stays as it was and the reporter has been told why (the
     // message names the file). The stop database may be null.
-    TRouteLoad Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter);
+    TRouteLoad Load(const std::filesystem::path& path, TBusStopsDB* db, TReporter& reporter,
+                    TScriptForm scripts = TScriptForm::Text);
     // Reads only the number and name from the root element at the head of the file, and empties the
     // rest: what a project shows of a route until it is opened or compiled. Fails and reports as Load
     // does for a file that cannot be read, a wrong root or version; damage further in is found when the
@@ -119,7 +124,8 @@ public:
 
 private:
     // Returns how many script elements of the stops were cut off at the script depth limit.
-    size_t Read(const class TXmlNode& root, int version, TBusStopsDB* db);
+    size_t Read(const class TXmlNode& root, int version, TBusStopsDB* db,
+                const std::shared_ptr<class TXmlDocument>& document);
 
     std::string number_;
     std::string name_;

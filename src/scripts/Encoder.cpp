@@ -391,7 +391,15 @@ TTabProgs TProgramEncoder::EncodeStopPrograms(const TStrTree& tree) {
 
 TTabProgs TProgramEncoder::EncodeStopPrograms(std::string_view scriptText, std::string_view where) {
     TStrTree tree(profile_);
-    const TScriptLoad load = LoadScriptText(tree, scriptText, true, fonts_, reporter_);
+    return EncodeLoaded(tree, LoadScriptText(tree, scriptText, true, fonts_, reporter_), where);
+}
+
+TTabProgs TProgramEncoder::EncodeStopPrograms(const TXmlNode& script, std::string_view where) {
+    TStrTree tree(profile_);
+    return EncodeLoaded(tree, LoadScriptElement(tree, script, true, fonts_, reporter_), where);
+}
+
+TTabProgs TProgramEncoder::EncodeLoaded(const TStrTree& tree, const TScriptLoad& load, std::string_view where) {
     if (!load) {
         std::string message = "Ошибка открытия сценария";
         if (!where.empty()) message += " (" + std::string(where) + ")";

@@ -37,6 +37,8 @@ class TFontsLib;
 class TReporter;
 class TStrNode;
 class TStrTree;
+class TXmlNode;
+struct TScriptLoad;
 
 // The encoded board programs of one stop: [event 0..2][board slot 0..7]. A program is empty or holds
 // one byte board width (Length x 8) followed by the board's program.
@@ -90,6 +92,9 @@ public:
     // the reader's reason; no programs are made then. Other encoding errors (a board too wide for a
     // byte) are raised with where in front.
     TTabProgs EncodeStopPrograms(std::string_view scriptText, std::string_view where = {});
+    // The same for the script's root element in a document parsed already (the route file's own tree
+    // of a stop's script): read as the text of that element would be, without writing and parsing it.
+    TTabProgs EncodeStopPrograms(const TXmlNode& script, std::string_view where = {});
     // The same for a tree already loaded.
     TTabProgs EncodeStopPrograms(const TStrTree& tree);
 
@@ -122,6 +127,8 @@ public:
 
 private:
     struct TBoardState;
+    // The programs of a tree the script reader filled, or its failure raised as EncodeStopPrograms says.
+    TTabProgs EncodeLoaded(const TStrTree& tree, const TScriptLoad& load, std::string_view where);
     void EncodeNode(const TStrNode& e, bool top, TBoardState& state, std::string& out);
     void EncodeTextNode(const TStrNode& e, TBoardState& state, std::string& out);
     TBoardState StateFor(const TStrNode& element) const;

@@ -84,6 +84,16 @@ long long IntInRange(std::string_view name, const char* raw, long long def, long
     return v;
 }
 
+// Whether an attribute text (TXmlNode::RawAttributes) is the ASCII word, letter case ignored, as
+// SameTextNoCase(TXmlNode::TextOfRaw(raw), word) tells; an ASCII text is compared without converting it.
+bool RawIsWordNoCase(const char* raw, std::string_view word) {
+    if (!raw) return word.empty();
+    const std::string_view text(raw);
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return SameTextNoCase(TXmlNode::TextOfRaw(raw), word);
+    return SameTextNoCase(text, word);
+}
+
 class TScriptReader {
 public:
     TScriptReader(TStrTree& tree, const TFontsLib& fonts, TReporter& reporter, std::string what)
@@ -91,9 +101,10 @@ public:
         for (int i = 0; i < kMaxLibraryFonts; ++i) map_[static_cast<size_t>(i)] = i;
     }
 
-    TScriptLoad Read(const TXmlDocument& doc, std::string_view sourceText, bool clearFirst) {
-        TXmlNode root = doc.Root();
-        if (!StartsWithElement(sourceText) || !root ||
+    // Reads the script from its root element; startsWithElement tells whether the document's first node
+    // is that element (nothing but white space before it).
+    TScriptLoad Read(const TXmlNode& root, bool startsWithElement, bool clearFirst) {
+        if (!startsWithElement || !root ||
             !(SameTextNoCase(root.Name(), "TabloScripts") || SameTextNoCase(root.Name(), "Busstop")))
             return BadFormat();
         TXmlNode fontsList = root.Child("FontsList");
@@ -201,7 +212,7 @@ private:
             return static_cast<int>(IntInRange(kAttributeNames[a], raw[a], 0, 0, hi, emptyIsMissing));
         };
         const std::string command = text(kCommand);
-        if (SameTextNoCase(text(kType), "Block")) {
+        if (RawIsWordNoCase(raw[kType], "Block")) {
             if (command == StopCommand()) return nullptr;  // a stop root below the top
             auto n = std::make_unique<TStrNode>(kNodeBlock, command, Remap(text(kText)));
             if (command == BoardCommand()) {
@@ -329,7 +340,8 @@ TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bo
         result.problem = e.what();
         return result;
     }
-    return TScriptReader(tree, fonts, reporter, "Файл " + PathForMessage(file)).Read(doc, bytes, clearFirst);
+    return TScriptReader(tree, fonts, reporter, "Файл " + PathForMessage(file))
+        .Read(doc.Root(), StartsWithElement(bytes), clearFirst);
 }
 
 TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirst, const TFontsLib& fonts,
@@ -348,7 +360,12 @@ TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirs
         result.problem = e.what();
         return result;
     }
-    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(doc, text, clearFirst);
+    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(doc.Root(), StartsWithElement(text), clearFirst);
+}
+
+TScriptLoad LoadScriptElement(TStrTree& tree, const TXmlNode& root, bool clearFirst, const TFontsLib& fonts,
+                              TReporter& reporter) {
+    return TScriptReader(tree, fonts, reporter, "Сценарий").Read(root, true, clearFirst);
 }
 
 }  // namespace tablo

@@ -18,6 +18,7 @@ namespace tablo {
 class TFontsLib;
 class TReporter;
 class TStrTree;
+class TXmlNode;
 
 // The script as XML text (Windows-1251, no declaration, one tab per level).
 std::string ScriptText(const TStrTree& tree, const TFontsLib& fonts);
@@ -50,6 +51,11 @@ TScriptLoad LoadScriptFile(TStrTree& tree, const std::filesystem::path& file, bo
                            TReporter& reporter);
 TScriptLoad LoadScriptText(TStrTree& tree, std::string_view text, bool clearFirst, const TFontsLib& fonts,
                            TReporter& reporter);
+// The same for the root element of a script document parsed already (the "TabloScripts" element a route
+// file holds for a stop), read exactly as LoadScriptText reads that element's text: the checks, the font
+// mapping, the elements left out and the messages are the same.
+TScriptLoad LoadScriptElement(TStrTree& tree, const TXmlNode& root, bool clearFirst, const TFontsLib& fonts,
+                              TReporter& reporter);
 
 // Font remapping of one board text: every "/F" (or "/f") code's font number (bits 0..5) is replaced by
 // newNumber(number) (0..63), keeping bits 6 and 7 and the code letter's case; "//F" and "/E/F" are not

@@ -141,3 +141,36 @@ TEST(Xml, RootTagIsReadFromTheHeadOfADocument) {
     size_t length = 0;
     EXPECT_THROW(TXmlDocument::ParseRootTag("<r a=1>", length), TError);
 }
+
+TEST(Xml, FileIsReadAsItsTextIs) {
+    // A loaded file is parsed within its own bytes: the same document, and the same failure, as its text
+    // parsed from memory, also for a file shorter than a string keeps in itself and after a move.
+    const std::vector<std::string> texts = {
+        "<r/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<r a=\"x&amp;&#9;\xD0\xAF\r\n\">t<b c='1'/><!-- c --></r>",
+        "<r><b></r>",
+        "",
+    };
+    test::TempDir dir;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        test::WriteFile(dir / "f.xml", texts[i]);
+        std::string fromMemory, fromFile;
+        try {
+            fromMemory = TXmlDocument::ParseUtf8(texts[i], "Файл " + PathForMessage(dir / "f.xml")).ToUtf8();
+        } catch (const TError& e) {
+            fromMemory = e.what();
+        }
+        try {
+            TXmlDocument moved = TXmlDocument::LoadFile(dir / "f.xml");
+            TXmlDocument doc = std::move(moved);
+            fromFile = doc.ToUtf8();
+            if (TXmlNode r = doc.Root(); r && r.HasAttribute("a")) {
+                EXPECT_EQ(r.ReadText("a").substr(0, 4), "x&\t\xDF");
+            }
+        } catch (const TError& e) {
+            fromFile = e.what();
+        }
+        EXPECT_EQ(fromFile, fromMemory);
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "TestSupport.h"
@@ -24,6 +26,11 @@ std::string OneGlyphFont(const std::string& name, int w, uint8_t fill) {
     s += std::string{'a', 0, 0};
     s += std::string(static_cast<size_t>(w), static_cast<char>(fill));
     return s;
+}
+
+ino_t Inode(const std::filesystem::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 std::vector<std::string> Names(const TFontsLib& lib) {
@@ -157,4 +164,23 @@ TEST(FontsLib, ConcurrentReadsWithDifferentPlacements) {
     t2.join();
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
+}
+
+TEST(FontsLib, FontsTxtIsWrittenOnlyWhenItsTextChanges) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Fonts");
+    test::WriteFile(dir / "Fonts" / "5x8.fnt", OneGlyphFont("5x8", 5, 4));
+    TCollectingReporter r;
+    TFontsLib lib;
+    lib.Populate(dir.path(), r);
+    const auto file = dir / "fonts.txt";
+    // The same text: the file is left alone (a rename over it would give it another inode).
+    test::WriteFile(file, lib.FontsTxt());
+    const auto inode = Inode(file);
+    lib.WriteFontsTxt(dir.path());
+    EXPECT_EQ(Inode(file), inode);
+    // Another text is replaced.
+    test::WriteFile(file, "old");
+    lib.WriteFontsTxt(dir.path());
+    EXPECT_EQ(test::ReadFile(file), lib.FontsTxt());
 }

@@ -220,6 +220,21 @@ TEST_F(ScriptFileTest, EffectComesFromTheCommand) {
     EXPECT_EQ(b.Child(3)->Type, kNodeText);
 }
 
+TEST_F(ScriptFileTest, BlockTypeInAnyLetterCaseOtherTypesAreTexts) {
+    const std::string block =
+        "<Element Type=\"bLOCK\" Command=\"Программный блок:\" Reapeats=\"3\">" + TextEl("a") + "</Element>";
+    const std::string others = "<Element Type=\"Блок\" Command=\"Мгновенно:\" Text=\"b\"/>"
+                               "<Element Type=\"Blocks\" Command=\"Мгновенно:\" Text=\"c\"/>"
+                               "<Element Type=\"\" Command=\"Мгновенно:\" Text=\"d\"/>";
+    ASSERT_TRUE(Load(Doc(Font("8x8", 0), Event(Board("", block + others)))));
+    const TStrNode& b = *tree.Board(0, 0);
+    ASSERT_EQ(b.Count(), 4);
+    EXPECT_EQ(b.Child(0)->Type, kNodeBlock);
+    EXPECT_EQ(b.Child(0)->Pause, 3);
+    ASSERT_EQ(b.Child(0)->Count(), 1);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(b.Child(i)->Type, kNodeText) << i;
+}
+
 TEST_F(ScriptFileTest, RefusedDocumentsLeaveTheTreeUnchanged) {
     const std::string good = Doc(Font("8x8", 0), Event(Board("")));
     const std::vector<std::pair<const char*, std::string>> bad = {
