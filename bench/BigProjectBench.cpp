@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -100,6 +101,7 @@ struct TBigBench {
 void BM_BigFirstCompilation(benchmark::State& state) {
     TBigBench b;
     double compile = 0, copy = 0;
+    std::vector<double> ratios;  // of each iteration, for the spread between the compilation and its anchor
     for (auto _ : state) {
         const double t = b.Compile(true);
         const double c = b.CopyOutput();
@@ -110,9 +112,16 @@ void BM_BigFirstCompilation(benchmark::State& state) {
         state.SetIterationTime(t);
         compile += t;
         copy += c;
+        ratios.push_back(t / c);
     }
     state.counters["copy_ms"] = 1000 * copy / static_cast<double>(state.iterations());
     state.counters["ratio"] = compile / copy;
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio_min"] = ratios.front();
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+        state.counters["ratio_max"] = ratios.back();
+    }
 }
 BENCHMARK(BM_BigFirstCompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

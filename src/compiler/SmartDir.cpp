@@ -260,13 +260,22 @@ void TSmartDir::WriteText(const std::string& path, std::string_view bytes) {
             return;
         }
     }
-    const fs::path native = NativeFile(name);
+    const bool fresh = FreshListing();
+    const TFolderEntry* listed = fresh ? Listed(name) : nullptr;
+    const fs::path native =
+        fresh ? nativeFolder_ / (listed ? listed->name : Cp1251ToUtf8(name)) : NativePath(JoinPath(folder_, name));
     if (native.empty()) throw TError("Не удалось записать файл " + Msg(path));
-    if (native != tried && RegularFile(native) && FileHolds(native, bytes)) {
+    // A name that a fresh listing does not hold is no file of the folder: it costs no look-up.
+    if (native != tried && (!fresh || listed) && RegularFile(native) && FileHolds(native, bytes)) {
         hold();
         return;
     }
-    WriteFileAtomic(native, bytes, TDurability::Generated);
+    // Within the listed folder, which is open, the file is written without a walk along its path; the
+    // listing has cleared the folder of stale temporaries.
+    if (fresh && listing_.Fd() >= 0)
+        WriteFileAtomicAt(listing_.Fd(), native.filename().native(), native, bytes, TDurability::Generated);
+    else
+        WriteFileAtomic(native, bytes, TDurability::Generated);
     NoteChange(name, native, true);
     ++filesWritten_;
     hold();

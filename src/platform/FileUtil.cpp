@@ -178,18 +178,29 @@ void WriteAll(int fd, std::string_view bytes, const std::string& failure, const 
 }
 
 // A new temporary file beside target, locked while it lives; renamed over target by Commit, removed
-// otherwise. Every failure raises TError: failure + the system's reason, or the full-disk message.
+// otherwise. Every failure raises TError: failure + the system's reason, or the full-disk message. The
+// folder is given either by the target's path (dirFd AT_FDCWD, name the whole path) or as an open folder
+// and the target's name in it, which spares the system a walk along the path for every call.
 class TTemporaryFile {
 public:
     TTemporaryFile(const std::filesystem::path& target, std::string failure)
-        : target_(target), failure_(std::move(failure)) {
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-        RemoveStaleTemporariesOnce(folder);
+        : TTemporaryFile(AT_FDCWD, target.native(), target, std::move(failure)) {}
+    TTemporaryFile(int dirFd, const std::string& name, const std::filesystem::path& target, std::string failure)
+        : dirFd_(dirFd), name_(name), target_(target), failure_(std::move(failure)) {
+        std::string folder;
+        if (dirFd == AT_FDCWD) {
+            folder = target.has_parent_path() ? target.parent_path().native() : std::string(".");
+            RemoveStaleTemporariesOnce(folder);
+            folder += '/';
+        }
         for (int attempt = 0;; ++attempt) {
-            path_ = folder / TemporaryName();
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            path_ = folder + TemporaryName();
+            fd_ = ::openat(dirFd_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd_ < 0 && errno == EEXIST && attempt < 100) continue;
-            if (fd_ < 0) Fail(errno);
+            if (fd_ < 0) {
+                path_.clear();
+                Fail(errno);
+            }
             // The lock sits on a second descriptor, so that it holds from before the first byte until
             // after the rename although the written descriptor is closed (and its errors checked) first.
             lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -216,7 +227,7 @@ public:
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0) Fail(errno);
         // A link at the target is replaced by the file, never followed.
-        if (::rename(path_.c_str(), target_.c_str()) != 0) Fail(errno);
+        if (::renameat(dirFd_, path_.c_str(), dirFd_, name_.c_str()) != 0) Fail(errno);
         path_.clear();
         Discard();
     }
@@ -229,15 +240,17 @@ private:
     void Discard() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!path_.empty()) ::unlinkat(dirFd_, path_.c_str(), 0);
         path_.clear();
         if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes last: the file is gone by now
         lockFd_ = -1;
     }
 
+    int dirFd_;
+    const std::string& name_;
     const std::filesystem::path& target_;
     std::string failure_;
-    std::filesystem::path path_;
+    std::string path_;  // the temporary's name (within dirFd_, or its whole path)
     int fd_ = -1;
     int lockFd_ = -1;
 };
@@ -282,6 +295,13 @@ void WriteAllBytes(int fd, std::string_view bytes, const std::filesystem::path& 
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, TDurability durability) {
     TTemporaryFile file(path, WriteFailure(path));
+    file.Write(bytes);
+    file.Commit(durability);
+}
+
+void WriteFileAtomicAt(int dirFd, const std::string& name, const std::filesystem::path& path, std::string_view bytes,
+                       TDurability durability) {
+    TTemporaryFile file(dirFd, name, path, WriteFailure(path));
     file.Write(bytes);
     file.Commit(durability);
 }

@@ -26,6 +26,11 @@ bool FileHolds(const std::filesystem::path& path, std::string_view bytes);
 enum class TDurability { Durable, Generated };
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      TDurability durability = TDurability::Durable);
+// WriteFileAtomic of the file name (a plain name) in the open folder dirFd, whose path is path (for
+// messages). The caller has cleared the folder of stale temporaries (a listing with
+// TTemporaries::Removed does).
+void WriteFileAtomicAt(int dirFd, const std::string& name, const std::filesystem::path& path, std::string_view bytes,
+                       TDurability durability = TDurability::Durable);
 // WriteFileAtomic unless the file already holds exactly these bytes, so that an unchanged file keeps its
 // time stamp and costs no write; returns whether it wrote.
 bool WriteFileIfChanged(const std::filesystem::path& path, std::string_view bytes,

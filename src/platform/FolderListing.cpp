@@ -20,15 +20,13 @@ TEntryType TypeOf(mode_t mode) {
     return S_ISREG(mode) ? TEntryType::File : S_ISDIR(mode) ? TEntryType::Folder : TEntryType::Other;
 }
 
-bool ModifiedTime(const std::filesystem::path& folder, timespec& time) {
-    struct stat st {};
+// The folder's modification time and identity (device and inode).
+bool ModifiedTime(const std::filesystem::path& folder, struct stat& st) {
     if (folder.empty()) {
         errno = ENOENT;
         return false;
     }
-    if (::stat(folder.c_str(), &st) != 0) return false;
-    time = st.st_mtim;
-    return true;
+    return ::stat(folder.c_str(), &st) == 0;
 }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -55,7 +53,8 @@ void TFolderListing::Index(size_t i) { index_.emplace(UpperCase(entries_[i].text
 
 bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temporaries) {
     Clear();
-    DIR* dir = ModifiedTime(folder, modified_) ? ::opendir(folder.c_str()) : nullptr;
+    struct stat st {};
+    DIR* dir = ModifiedTime(folder, st) ? ::opendir(folder.c_str()) : nullptr;
     if (!dir) {
         error_ = std::error_code(errno, std::generic_category());
         return false;
@@ -88,15 +87,20 @@ bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temp
     }
     fd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     ::closedir(dir);
+    modified_ = st.st_mtim;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     folder_ = folder;
     listed_ = true;
     return true;
 }
 
 bool TFolderListing::Refresh(const std::filesystem::path& folder, TTemporaries temporaries) {
-    timespec now{};
-    // The folder's own text is compared: cheaper than comparing paths component by component.
-    if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) && SameTime(now, modified_))
+    struct stat now {};
+    // The folder's own text is compared: cheaper than comparing paths component by component. A folder
+    // put in the place of the listed one is listed anew whatever its time.
+    if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) &&
+        SameTime(now.st_mtim, modified_) && now.st_dev == device_ && now.st_ino == inode_)
         return true;
     return List(folder, temporaries);
 }
@@ -146,7 +150,12 @@ void TFolderListing::Note(std::string_view text, const std::string& name, bool p
         }
         entries_.pop_back();
     }
-    if (!ModifiedTime(folder_, modified_)) listed_ = false;
+    // The folder that was listed is still open: its time is read without a walk along its path.
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
+        modified_ = st.st_mtim;
+    else
+        listed_ = false;
 }
 
 std::vector<TFolderEntry> FolderEntries(const std::filesystem::path& folder, TTemporaries temporaries,

@@ -75,6 +75,8 @@ private:
     std::error_code error_;
     int fd_ = -1;
     timespec modified_{};
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::vector<TFolderEntry> entries_;              // in the file system's order
     std::unordered_map<std::string, size_t> index_;  // by upper-case Windows-1251 name
     std::vector<TFolderEntry> sorted_;

@@ -37,6 +37,19 @@ std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// WriteFileAtomicAt through the open folder of target.
+void WriteAt(const fs::path& target, std::string_view bytes) {
+    const int dirFd = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    try {
+        WriteFileAtomicAt(dirFd, target.filename().string(), target, bytes, TDurability::Generated);
+    } catch (...) {
+        ::close(dirFd);
+        throw;
+    }
+    ::close(dirFd);
+}
+
 TEST(FileUtilTest, ALinkAtTheTargetIsReplacedNeverWrittenThrough) {
     TempDir dir;
     WriteFile(dir / "outside" / "precious.mp3", "precious");
@@ -44,6 +57,7 @@ TEST(FileUtilTest, ALinkAtTheTargetIsReplacedNeverWrittenThrough) {
     fs::create_directories(dir / "out");
     const std::function<void(const fs::path&)> writers[] = {
         [&](const fs::path& t) { WriteFileAtomic(t, "sound", TDurability::Generated); },
+        [&](const fs::path& t) { WriteAt(t, "sound"); },
         [&](const fs::path& t) { CopyFileAtomic(dir / "src.mp3", t, TDurability::Generated); },
         [&](const fs::path& t) { EXPECT_TRUE(CopyFileIfChanged(dir / "src.mp3", t, TDurability::Generated)); },
     };
@@ -127,6 +141,8 @@ TEST(FileUtilTest, AFullDiskIsReportedAsSuchWithTheFileName) {
     WriteFile(disk / "doc.xml", "old");
     WriteFile(disk / "A.mp3", "old sound");
     EXPECT_EQ(ErrorOf([&] { WriteFileAtomic(disk / "doc.xml", big); }),
+              "Недостаточно места на диске: " + (disk / "doc.xml").string());
+    EXPECT_EQ(ErrorOf([&] { WriteAt(disk / "doc.xml", big); }),
               "Недостаточно места на диске: " + (disk / "doc.xml").string());
     EXPECT_EQ(ErrorOf([&] { CopyFileAtomic(dir / "big.mp3", disk / "A.mp3", TDurability::Generated); }),
               "Недостаточно места на диске: " + (disk / "A.mp3").string());

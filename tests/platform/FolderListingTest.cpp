@@ -125,6 +125,20 @@ TEST(FolderListing, RefreshListsAgainOnlyWhenTheFolderChanged) {
     EXPECT_TRUE(listing.Entries().empty());
 }
 
+// A folder put in the place of the listed one is listed anew, even with the same modification time.
+TEST(FolderListing, AFolderReplacedInPlaceIsListedAnew) {
+    test::TempDir dir;
+    test::WriteFile(dir / "out" / "a.txt", "x");
+    TFolderListing listing;
+    ASSERT_TRUE(listing.Refresh(dir / "out"));
+    const auto time = fs::last_write_time(dir / "out");
+    fs::rename(dir / "out", dir / "old");
+    test::WriteFile(dir / "out" / "b.txt", "x");
+    fs::last_write_time(dir / "out", time);
+    ASSERT_TRUE(listing.Refresh(dir / "out"));
+    EXPECT_EQ(Names(listing.Entries()), (std::vector<std::string>{"b.txt"}));
+}
+
 // The owner's own changes are taken in without listing again, in the order of names too.
 TEST(FolderListing, NoteKeepsTheListingFresh) {
     test::TempDir dir;
