@@ -80,11 +80,12 @@ struct TBigBench {
     }
     // Inode and modification time of every output file: a file written again (renamed over, or written
     // in place) differs in one of them.
-    std::map<fs::path, std::pair<ino_t, timespec>> Stamps() const {
-        std::map<fs::path, std::pair<ino_t, timespec>> stamps;
+    std::map<fs::path, std::pair<ino_t, int64_t>> Stamps() const {
+        std::map<fs::path, std::pair<ino_t, int64_t>> stamps;
         for (const auto& e : fs::recursive_directory_iterator(out)) {
             struct stat st {};
-            if (e.is_regular_file() && ::stat(e.path().c_str(), &st) == 0) stamps[e.path()] = {st.st_ino, st.st_mtim};
+            if (e.is_regular_file() && ::stat(e.path().c_str(), &st) == 0)
+                stamps[e.path()] = {st.st_ino, st.st_mtim.tv_sec * int64_t{1'000'000'000} + st.st_mtim.tv_nsec};
         }
         return stamps;
     }
@@ -135,9 +136,7 @@ void BM_BigRecompilation(benchmark::State& state) {
         const double r = b.Compile(false);
         for (const auto& [path, stamp] : b.Stamps()) {
             const auto it = before.find(path);
-            const bool same = it != before.end() && it->second.first == stamp.first &&
-                              it->second.second.tv_sec == stamp.second.tv_sec &&
-                              it->second.second.tv_nsec == stamp.second.tv_nsec;
+            const bool same = it != before.end() && it->second == stamp;
             if (!same && path.filename() != "data.nfo") ++rewritten;
         }
         state.SetIterationTime(r);

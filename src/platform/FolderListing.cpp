@@ -29,7 +29,10 @@ bool ModifiedTime(const std::filesystem::path& folder, struct stat& st) {
     return ::stat(folder.c_str(), &st) == 0;
 }
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+// The modification time of st in nanoseconds, one number to keep and compare.
+int64_t ModifiedNanoseconds(const struct stat& st) {
+    return st.st_mtim.tv_sec * int64_t{1'000'000'000} + st.st_mtim.tv_nsec;
+}
 
 }  // namespace
 
@@ -87,7 +90,7 @@ bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temp
     }
     fd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     ::closedir(dir);
-    modified_ = st.st_mtim;
+    modified_ = ModifiedNanoseconds(st);
     device_ = st.st_dev;
     inode_ = st.st_ino;
     folder_ = folder;
@@ -100,7 +103,7 @@ bool TFolderListing::Refresh(const std::filesystem::path& folder, TTemporaries t
     // The folder's own text is compared: cheaper than comparing paths component by component. A folder
     // put in the place of the listed one is listed anew whatever its time.
     if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) &&
-        SameTime(now.st_mtim, modified_) && now.st_dev == device_ && now.st_ino == inode_)
+        ModifiedNanoseconds(now) == modified_ && now.st_dev == device_ && now.st_ino == inode_)
         return true;
     return List(folder, temporaries);
 }
@@ -153,7 +156,7 @@ void TFolderListing::Note(std::string_view text, const std::string& name, bool p
     // The folder that was listed is still open: its time is read without a walk along its path.
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
-        modified_ = st.st_mtim;
+        modified_ = ModifiedNanoseconds(st);
     else
         listed_ = false;
 }

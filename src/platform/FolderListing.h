@@ -9,7 +9,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -74,7 +73,7 @@ private:
     bool listed_ = false;
     std::error_code error_;
     int fd_ = -1;
-    timespec modified_{};
+    int64_t modified_ = 0;  // the folder's modification time in nanoseconds
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::vector<TFolderEntry> entries_;              // in the file system's order
