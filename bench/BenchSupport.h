@@ -24,8 +24,8 @@ inline double SecondsSince(TClock::time_point start) {
 
 // Runs args (searched on PATH) with standard input and output from and to files; whether it exited
 // with 0.
-inline bool RunProgram(std::vector<std::string> args, const std::filesystem::path& in,
-                       const std::filesystem::path& out) {
+inline bool RunProgram(std::vector<std::string> args, const std::filesystem::path& in = "/dev/null",
+                       const std::filesystem::path& out = "/dev/null") {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

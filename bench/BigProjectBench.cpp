@@ -6,9 +6,7 @@
 //    ("ratio"; the aim: 0.10 at most); "rewritten" counts the output files other than data.nfo that the
 //    recompilation wrote (the aim: none).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "BigProject.h"
 #include "compiler/CompileJob.h"
 #include "platform/Reporter.h"
@@ -26,26 +25,13 @@
 #include "startup/Jobs.h"
 #include "startup/Startup.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace tablo;
-using TClock = std::chrono::steady_clock;
-
-double SecondsSince(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
-
-bool Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using bench::RunProgram;
+using bench::SecondsSince;
+using bench::TClock;
 
 struct TBigBench {
     // One folder per process: benchmarks run at once on one machine must not remove each other's project.
@@ -70,7 +56,7 @@ struct TBigBench {
         if (fresh) {
             fs::remove_all(out);
             fs::remove(root / "WorkDir" / "Sounds.inf");
-            Run({"sync"});
+            RunProgram({"sync"});
         }
         const auto start = TClock::now();
         TCompileJob job = CompileJobFor(*app, NullReporter(), project, out);
@@ -92,9 +78,9 @@ struct TBigBench {
     // Seconds of `cp -r out copy` and `sync`.
     double CopyOutput() {
         fs::remove_all(copy);
-        Run({"sync"});
+        RunProgram({"sync"});
         const auto start = TClock::now();
-        if (!Run({"cp", "-r", out.string(), copy.string()}) || !Run({"sync"})) return 0;
+        if (!RunProgram({"cp", "-r", out.string(), copy.string()}) || !RunProgram({"sync"})) return 0;
         return SecondsSince(start);
     }
 };
