@@ -274,8 +274,8 @@ bool RemoveStaleTemporary(int dirFd, const char* name) {
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     bool removed = false;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     // Only a regular file that nobody holds locked, and only while the name still leads to it.
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
@@ -317,8 +317,8 @@ void CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::
 
 bool CopyFileIfChanged(const std::filesystem::path& source, const std::filesystem::path& target,
                        TDurability durability) {
-    struct stat src {
-    }, dst{};
+    struct stat src {};
+    struct stat dst {};
     if (::stat(source.c_str(), &src) == 0 && ::lstat(target.c_str(), &dst) == 0 && S_ISREG(src.st_mode) &&
         S_ISREG(dst.st_mode) && src.st_size == dst.st_size) {
         // Compared block by block; the target is opened without following a link put there meanwhile.
