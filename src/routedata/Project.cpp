@@ -1,5 +1,8 @@
 #include "routedata/Project.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/Setup.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
@@ -82,15 +85,29 @@ void TProjectGroup::Rename(const std::string& name) {
     Changed();
 }
 
+int TProjectGroup::PlaceFor(const TProjectItem& item) const {
+    for (const auto& it : items_)
+        if (it->Path() == item.Path()) return -1;
+    size_t pos = 0;
+    while (pos < items_.size() && !Greater(*items_[pos], item)) ++pos;
+    return static_cast<int>(pos);
+}
+
 int TProjectGroup::AddItem(std::unique_ptr<TProjectItem> item) {
     if (!item) return -1;
-    for (const auto& it : items_)
-        if (it->Path() == item->Path()) return -1;
-    size_t pos = 0;
-    while (pos < items_.size() && !Greater(*items_[pos], *item)) ++pos;
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
+    const int pos = PlaceFor(*item);
+    if (pos < 0) return -1;
+    items_.insert(items_.begin() + pos, std::move(item));
     Changed();
-    return static_cast<int>(pos);
+    return pos;
+}
+
+std::unique_ptr<TProjectItem> TProjectGroup::TakeItem(int index) {
+    if (index < 0 || index >= Count()) BadIndex();
+    std::unique_ptr<TProjectItem> item = std::move(items_[static_cast<size_t>(index)]);
+    items_.erase(items_.begin() + index);
+    Changed();
+    return item;
 }
 
 void TProjectGroup::RemoveItem(int index) {
@@ -110,10 +127,28 @@ TProjectGroup& TProject::AddGroup(const std::string& name) {
     return *groups_.back();
 }
 
-void TProject::RemoveGroup(int index) {
-    if (index < 0 || index >= GroupCount()) BadIndex();
-    groups_.erase(groups_.begin() + index);
+TProjectGroup& TProject::InsertGroup(int index, std::unique_ptr<TProjectGroup> group) {
+    if (index < 0 || index > GroupCount() || !group) BadIndex();
+    group->onChange_ = [this] { modified_ = true; };
+    TProjectGroup& inserted = **groups_.insert(groups_.begin() + index, std::move(group));
     modified_ = true;
+    return inserted;
+}
+
+void TProject::RemoveGroup(int index) { TakeGroup(index); }
+
+std::unique_ptr<TProjectGroup> TProject::TakeGroup(int index) {
+    if (index < 0 || index >= GroupCount()) BadIndex();
+    std::unique_ptr<TProjectGroup> group = std::move(groups_[static_cast<size_t>(index)]);
+    groups_.erase(groups_.begin() + index);
+    group->onChange_ = nullptr;
+    modified_ = true;
+    return group;
+}
+
+void TProject::MoveGroup(int from, int to) {
+    if (to < 0 || to >= GroupCount()) BadIndex();
+    InsertGroup(to, TakeGroup(from));
 }
 
 void TProject::Clear() {
@@ -134,6 +169,20 @@ void TProject::SetMessages(std::vector<std::string> messages) {
 
 void TProject::Load(const std::filesystem::path& path, const TSetup& setup, TReporter& reporter) {
     const std::string bytes = ReadFileBytes(path);
+    // A project is a text file: a control byte is a file of another kind (or a damaged one), whose lines
+    // would otherwise become groups with garbage names.
+    const auto bad = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
+    });
+    if (bad != bytes.end()) {
+        const auto offset = static_cast<size_t>(bad - bytes.begin());
+        const auto line = 1 + std::count(bytes.begin(), bad, '\n');
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*bad)));
+        throw TError("Проект " + PathForMessage(path) + " не загружен: это не текстовый файл (управляющий байт " +
+                     code + " в строке " + std::to_string(line) + ", смещение " + std::to_string(offset) + ")");
+    }
     std::vector<std::unique_ptr<TProjectGroup>> groups;
     std::vector<std::string> messages;
     TProjectGroup* current = nullptr;

@@ -51,7 +51,11 @@ public:
     // The index where the item went, or -1 when an item with the same path exists (the item is then
     // dropped). Items stay ordered by sort key, then caption (byte order).
     int AddItem(std::unique_ptr<TProjectItem> item);
+    // The index AddItem would put the item at, or -1 when an item with its path is in the group.
+    int PlaceFor(const TProjectItem& item) const;
     void RemoveItem(int index);
+    // Removes the item at index and hands it over.
+    std::unique_ptr<TProjectItem> TakeItem(int index);
     // Raises "Неверный индекс" outside the list.
     TProjectItem& Item(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }
@@ -73,7 +77,13 @@ public:
     TProject& operator=(const TProject&) = delete;
 
     TProjectGroup& AddGroup(const std::string& name);
+    // Puts the group at index (0..GroupCount()); raises "Неверный индекс" outside that range.
+    TProjectGroup& InsertGroup(int index, std::unique_ptr<TProjectGroup> group);
     void RemoveGroup(int index);
+    // Removes the group at index with its items and hands it over.
+    std::unique_ptr<TProjectGroup> TakeGroup(int index);
+    // Moves the group at from so that it stands at index to afterwards.
+    void MoveGroup(int from, int to);
     // Removes all groups (messages stay); not modified afterwards.
     void Clear();
     int GroupCount() const { return static_cast<int>(groups_.size()); }
@@ -88,8 +98,9 @@ public:
     void ClearModified() { modified_ = false; }
 
     // Reads the project file into a new project and takes it over only when the whole file loaded; on
-    // failure (the file or one of its route files missing or unreadable) raises TError and this project
-    // stays as it was. Paths beginning with "." are relative to the work folder.
+    // failure (the file or one of its route files missing or unreadable, or a file that is not text: a
+    // control byte other than CR, LF and TAB) raises TError and this project stays as it was. Paths beginning with "."
+    // are relative to the work folder.
     void Load(const std::filesystem::path& path, const TSetup& setup, TReporter& reporter);
     // Writes the file anew; route paths under the work folder in their "." form.
     void Save(const std::filesystem::path& path, const TSetup& setup);

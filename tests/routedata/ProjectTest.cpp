@@ -153,4 +153,63 @@ TEST_F(ProjectFixture, FailedLoadLeavesTheOpenProjectAlone) {
     EXPECT_EQ(project.Messages().size(), 1u);
 }
 
+TEST_F(ProjectFixture, FilesThatAreNotTextAreRefused) {
+    // A control byte anywhere (NUL of a binary file, ESC, DEL) refuses the file, naming it and where the
+    // byte is; CR, LF and TAB are text.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* where;
+    } cases[] = {
+        {"nul.prj", std::string("G\r\n\0\0\0\r\n", 8), "0x00 в строке 2, смещение 3"},
+        {"esc.prj", "G\r\nH\x1b\r\n", "0x1B в строке 2, смещение 4"},
+        {"del.prj", "\x7fG", "0x7F в строке 1, смещение 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(dir / c.name, c.bytes);
+        TProject project;
+        try {
+            project.Load(dir / c.name, setup, reporter);
+            FAIL();
+        } catch (const TError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.name), std::string::npos) << what;
+            EXPECT_NE(what.find(std::string("не текстовый файл (управляющий байт ") + c.where), std::string::npos)
+                << what;
+        }
+        EXPECT_EQ(project.GroupCount(), 0);
+    }
+    test::WriteFile(dir / "tab.prj", "Group\twith tab\r\nOther\n");
+    TProject project;
+    project.Load(dir / "tab.prj", setup, reporter);
+    ASSERT_EQ(project.GroupCount(), 2);
+    EXPECT_EQ(project.Group(0).Name(), "Group\twith tab");
+}
+
+TEST_F(ProjectFixture, GroupsAndItemsTakenInsertedAndMoved) {
+    TProject project;
+    for (const char* n : {"A", "B", "C"}) project.AddGroup(n);
+    project.Group(1).AddItem(Item("r1.bus", "1", "R"));
+    project.Group(1).AddItem(Item("r2.bus", "2", "S"));
+    project.ClearModified();
+    project.MoveGroup(0, 2);  // B C A
+    EXPECT_TRUE(project.Modified());
+    project.MoveGroup(2, 0);  // A B C
+    std::unique_ptr<TProjectGroup> b = project.TakeGroup(1);
+    EXPECT_EQ(b->Count(), 2);
+    EXPECT_EQ(project.GroupCount(), 2);
+    project.InsertGroup(2, std::move(b));  // A C B
+    EXPECT_EQ(project.Group(2).Name(), "B");
+    EXPECT_THROW(project.InsertGroup(4, std::make_unique<TProjectGroup>("X")), TError);
+    // A group put back still marks the project modified when it changes.
+    project.ClearModified();
+    std::unique_ptr<TProjectItem> r1 = project.Group(2).TakeItem(0);
+    EXPECT_TRUE(project.Modified());
+    EXPECT_EQ(r1->Number(), "1");
+    EXPECT_EQ(project.Group(2).PlaceFor(*r1), 0);
+    EXPECT_EQ(project.Group(2).PlaceFor(project.Group(2).Item(0)), -1);  // its path is there
+    EXPECT_EQ(project.Group(2).AddItem(std::move(r1)), 0);
+}
+
 }  // namespace
