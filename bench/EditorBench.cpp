@@ -15,7 +15,9 @@
 #include "platform/FileUtil.h"
 #include "platform/Reporter.h"
 #include "startup/Startup.h"
-#include "ui/FrmMainProj.h"
+#include "ui/EditorSettings.h"
+#include "ui/dialogs/ProjDialogs.h"
+#include "ui/windows/FrmMainProj.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct TEditorBench {
     fs::path big = bench::MakeBigProject(root);
     fs::path empty = root / "WorkDir" / "Empty.prj";
     TProjDialogs dialogs;
+    TEditorSettings settings{QString::fromStdString((root / "tablo-editor.ini").string())};
 
     TEditorBench() { WriteFileAtomic(empty, "Empty\r\n"); }
     ~TEditorBench() { fs::remove_all(root); }
@@ -39,7 +42,7 @@ struct TEditorBench {
             TStartupOptions o;
             o.programDir = root;
             TStartup app(o, NullReporter());
-            TfrmMainProj window(app, NullReporter(), dialogs);
+            TfrmMainProj window(app, NullReporter(), dialogs, settings);
             window.show();
             if (!window.OpenProject(project)) std::abort();
             QApplication::processEvents();

@@ -26,13 +26,6 @@ TCompileResult CompileProject(const TCompileJob& job) {
         result.cancelled = true;
         return result;
     }
-    if (job.rememberOutputFolder) {
-        try {
-            job.setup.SetOutDir(StoredPath(out));
-        } catch (const std::exception& e) {
-            job.reporter.Error(e.what());  // the folder is still used for this compilation
-        }
-    }
 
     std::unique_ptr<TCalendar> calendar;
     if (job.profile.UseCalendar) {
@@ -51,6 +44,14 @@ TCompileResult CompileProject(const TCompileJob& job) {
     if (job.onProgress) compiler.OnProgress = [&job](const TCompiler& c) { job.onProgress(c.Progress()); };
     compiler.Compile(job.profile.Device);
     result.missingFiles = compiler.MissingFiles();
+    // Only a folder that received a whole file set becomes the next default.
+    if (job.rememberOutputFolder) {
+        try {
+            job.setup.SetOutDir(StoredPath(out));
+        } catch (const std::exception& e) {
+            job.reporter.Error(e.what());
+        }
+    }
     return result;
 }
 

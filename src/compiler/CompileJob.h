@@ -33,8 +33,8 @@ struct TCompileJob {
     // Asked (UTF-8) before an output folder that holds files or folders is used; false cancels the
     // compilation before anything is written. Unset: the reporter's Ask.
     std::function<bool(const std::string&)> ask{};
-    // The settings' output folder (OutDir) is set to this one; a failure to store it is reported and the
-    // compilation goes on.
+    // After a compilation that succeeded, the settings' output folder (OutDir) is set to this one; a
+    // failure to store it is reported.
     bool rememberOutputFolder = false;
     TSmartDir* smartDir = nullptr;  // null: the process-wide smart folder
     // The board programs of the stops (a benchmark gives its own); unset: the encoder's.

@@ -116,6 +116,12 @@ void TProjectGroup::RemoveItem(int index) {
     Changed();
 }
 
+void TProjectGroup::InsertItem(int index, std::unique_ptr<TProjectItem> item) {
+    if (index < 0 || index > Count() || !item) BadIndex();
+    items_.insert(items_.begin() + index, std::move(item));
+    Changed();
+}
+
 TProjectItem& TProjectGroup::Item(int index) const {
     if (index < 0 || index >= Count()) BadIndex();
     return *items_[static_cast<size_t>(index)];

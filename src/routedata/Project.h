@@ -56,6 +56,9 @@ public:
     void RemoveItem(int index);
     // Removes the item at index and hands it over.
     std::unique_ptr<TProjectItem> TakeItem(int index);
+    // Puts an item taken out back at its index (0..Count()), keeping the order it had among items that
+    // sort alike; raises "Неверный индекс" outside that range.
+    void InsertItem(int index, std::unique_ptr<TProjectItem> item);
     // Raises "Неверный индекс" outside the list.
     TProjectItem& Item(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }

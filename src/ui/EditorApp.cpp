@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTranslator>
 #include <clocale>
@@ -11,9 +10,11 @@
 
 #include "platform/Error.h"
 #include "startup/Startup.h"
-#include "ui/FrmMainProj.h"
+#include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
 #include "ui/Style.h"
+#include "ui/dialogs/ProjDialogs.h"
+#include "ui/windows/FrmMainProj.h"
 
 #ifndef TABLO_VERSION
 #define TABLO_VERSION ""
@@ -22,62 +23,99 @@
 namespace tablo {
 
 namespace {
-const char* const kUsage = "Использование: tablo-editor [--program-dir DIR] [ПРОЕКТ.prj]";
+
+const char* const kUsage =
+    "Использование: tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] [ПРОЕКТ.prj]\n"
+    "  --program-dir ПАПКА  папка программы (Tablo.ini, Travon.ini, Fonts); иначе текущая папка\n"
+    "  --profile ФАЙЛ       описание оборудования вместо Tablo.ini папки программы\n"
+    "  --help               эта справка\n"
+    "  --version            версия программы";
+
+// The value of --name VALUE or --name=VALUE at args[i]; moves i past it. False when args[i] is not that
+// option; error is set when its value is missing.
+bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, std::filesystem::path& value,
+               std::string& error) {
+    const QString& a = args[i];
+    QString v;
+    if (a == name) {
+        if (i + 1 >= args.size()) {
+            error = "не указано значение " + name.toStdString();
+            return true;
+        }
+        v = args[++i];
+    } else if (a.startsWith(name + "=")) {
+        v = a.mid(name.size() + 1);
+    } else {
+        return false;
+    }
+    if (v.isEmpty()) error = "не указано значение " + name.toStdString();
+    value = v.toStdString();
+    return true;
 }
 
+}  // namespace
+
+QString EditorVersion() { return QStringLiteral(TABLO_VERSION); }
+
 QString EditorTitle() {
-    const QString version = QStringLiteral(TABLO_VERSION);
+    const QString version = EditorVersion();
     return version.isEmpty() ? QString("Редактор маршрутов") : QString("Редактор маршрутов v") + version;
 }
 
 TEditorOptions ParseEditorArgs(const QStringList& args) {
     TEditorOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
+    for (qsizetype i = 0; i < args.size() && options.error.empty(); ++i) {
         const QString& a = args[i];
         if (a == "--help" || a == "-h") {
             options.help = true;
-        } else if (a == "--program-dir") {
-            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                options.error = "не указана папка программы (--program-dir DIR)";
-                return options;
-            }
-            options.programDir = args[++i].toStdString();
-        } else if (a.startsWith("--program-dir=")) {
-            options.programDir = a.mid(14).toStdString();
-            if (options.programDir.empty()) options.error = "не указана папка программы (--program-dir DIR)";
+        } else if (a == "--version") {
+            options.version = true;
+        } else if (TakeValue(args, i, "--program-dir", options.programDir, options.error) ||
+                   TakeValue(args, i, "--profile", options.profileFile, options.error)) {
         } else if (!a.startsWith("-") && options.project.empty()) {
             options.project = a.toStdString();
         } else {
             options.error = "неизвестный аргумент: " + a.toStdString();
-            return options;
         }
     }
     return options;
 }
 
 int RunEditor(int argc, char** argv) {
-    QApplication qapp(argc, argv);
-    // Qt takes the user's locale; numbers of the system's files are written with "." whatever it is.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName("tablo-editor");
-    QApplication::setApplicationDisplayName(EditorTitle());
-
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
+    // The command line first: help, version and wrong calls are answered without a display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const TEditorOptions options = ParseEditorArgs(args);
+    if (!options.error.empty()) {
+        std::cerr << "tablo-editor: " << options.error << "\n" << kUsage << std::endl;
+        return 2;
+    }
     if (options.help) {
         std::cout << kUsage << std::endl;
         return 0;
     }
-    if (!options.error.empty()) {
-        std::cerr << "tablo-editor: " << options.error << "\n" << kUsage << std::endl;
-        return 2;
+    if (options.version) {
+        std::cout << "tablo-editor " << EditorVersion().toStdString() << std::endl;
+        return 0;
     }
     std::error_code ec;
     if (!options.programDir.empty() && !std::filesystem::is_directory(options.programDir, ec)) {
         std::cerr << "tablo-editor: папка программы не найдена: " << options.programDir.string() << std::endl;
         return 2;
     }
+    if (!options.profileFile.empty() && !std::filesystem::is_regular_file(options.profileFile, ec)) {
+        std::cerr << "tablo-editor: файл описания оборудования не найден: " << options.profileFile.string()
+                  << std::endl;
+        return 2;
+    }
+
+    QApplication qapp(argc, argv);
+    // Qt takes the user's locale; numbers of the system's files are written with "." whatever it is.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setOrganizationName("tablo");
+    QApplication::setApplicationName("tablo-editor");
+    QApplication::setApplicationVersion(EditorVersion());
+    QApplication::setApplicationDisplayName(EditorTitle());
 
     // The standard dialogs and buttons ("Да", "Нет", "Отмена") speak Russian like the rest of the editor.
     QTranslator qtTexts;
@@ -90,6 +128,7 @@ int RunEditor(int argc, char** argv) {
         TStartupOptions startup;
         startup.programDir = options.programDir.empty() ? std::filesystem::current_path()
                                                         : std::filesystem::absolute(options.programDir);
+        if (!options.profileFile.empty()) startup.profileFile = std::filesystem::absolute(options.profileFile);
         app = std::make_unique<TStartup>(startup, reporter);
     } catch (const std::exception& e) {
         reporter.Error(e.what());
@@ -97,13 +136,17 @@ int RunEditor(int argc, char** argv) {
     }
 
     TProjDialogs dialogs;
-    TfrmMainProj window(*app, reporter, dialogs);
+    TEditorSettings settings;
+    TfrmMainProj window(*app, reporter, dialogs, settings);
     reporter.SetParent(&window);
     window.OnRestart = [&] {
-        // The new work folder is stored: a new instance of this program on the same program folder
-        // starts with it, and this one ends.
+        // The new work folder is stored: a new instance of this program on the same program folder (and
+        // profile) starts with it, and this one ends.
         const QString program = QApplication::applicationFilePath();
-        const QStringList restartArgs = {"--program-dir", QString::fromStdString(app->ProgramDirNative().string())};
+        QStringList restartArgs = {"--program-dir", QString::fromStdString(app->ProgramDirNative().string())};
+        if (!options.profileFile.empty())
+            restartArgs << "--profile"
+                        << QString::fromStdString(std::filesystem::absolute(options.profileFile).string());
         if (!QProcess::startDetached(program, restartArgs))
             reporter.Error("Не удалось перезапустить программу: " + program.toStdString() +
                            ". Запустите её снова, она откроется с новой рабочей папкой.");

@@ -8,20 +8,25 @@
 
 namespace tablo {
 
+// The program's version ("" when the build has none).
+QString EditorVersion();
 // "Редактор маршрутов v" followed by the program's version.
 QString EditorTitle();
 
 struct TEditorOptions {
-    std::filesystem::path programDir;  // empty: the current folder
-    std::filesystem::path project;     // a project to open at start; empty: a new one
+    std::filesystem::path programDir;   // empty: the current folder
+    std::filesystem::path profileFile;  // empty: the program folder's Tablo.ini
+    std::filesystem::path project;      // a project to open at start; empty: a new one
     bool help = false;
+    bool version = false;
     std::string error;  // a wrong call, UTF-8
 };
-// tablo-editor [--program-dir DIR] [PROJECT.prj] (also --program-dir=DIR); args without the program
-// name.
+// tablo-editor [--program-dir DIR] [--profile FILE] [PROJECT.prj] [--help] [--version] (also --opt=VALUE);
+// args without the program name.
 TEditorOptions ParseEditorArgs(const QStringList& args);
 
-// Runs the editor: start-up, the project window, the message loop until it closes. Exit status.
+// Runs the editor: the command line (help and version need no display), start-up, the project window,
+// the message loop until it closes. Exit status.
 int RunEditor(int argc, char** argv);
 
 }  // namespace tablo

@@ -2,31 +2,30 @@
 
 #include <QMessageBox>
 
-#include "platform/Text.h"
-
 namespace tablo {
 
-void TQtReporter::Report(TBoxKind kind, const std::string& text) {
-    QMessageBox box(kind == TBoxKind::Error     ? QMessageBox::Critical
-                    : kind == TBoxKind::Warning ? QMessageBox::Warning
-                                                : QMessageBox::Information,
-                    FromUtf8(BoxTitle(kind)), FromUtf8(text), QMessageBox::Ok, parent_);
-    box.exec();
+void TQtReporter::Report(TBoxKind kind, const std::string& text) { MessageBox(parent_, kind, FromUtf8(text))->exec(); }
+
+bool TQtReporter::Ask(const std::string& text) { return AskYesNo(parent_, FromUtf8(text)); }
+
+std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, TBoxKind kind, const QString& text) {
+    return std::make_unique<QMessageBox>(kind == TBoxKind::Error     ? QMessageBox::Critical
+                                         : kind == TBoxKind::Warning ? QMessageBox::Warning
+                                                                     : QMessageBox::Information,
+                                         FromUtf8(BoxTitle(kind)), text, QMessageBox::Ok, parent);
 }
 
-bool TQtReporter::Ask(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, FromUtf8(BoxTitle(TBoxKind::Confirmation)), FromUtf8(text),
-                    QMessageBox::Yes | QMessageBox::No, parent_);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+std::unique_ptr<QMessageBox> QuestionBox(QWidget* parent, const QString& text, const QString& detail) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, FromUtf8(BoxTitle(TBoxKind::Confirmation)), text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setInformativeText(detail);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
 }
 
-QString FromCp1251(const std::string& s) { return FromUtf8(Cp1251ToUtf8(s)); }
-
-std::string ToCp1251(const QString& s) {
-    const QByteArray utf8 = s.toUtf8();
-    return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+bool AskYesNo(QWidget* parent, const QString& text, const QString& detail) {
+    return QuestionBox(parent, text, detail)->exec() == QMessageBox::Yes;
 }
 
 }  // namespace tablo

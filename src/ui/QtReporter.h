@@ -5,8 +5,12 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
+
+class QMessageBox;
 
 #include "platform/Reporter.h"
+#include "ui/QtText.h"
 
 namespace tablo {
 
@@ -23,9 +27,12 @@ private:
     QPointer<QWidget> parent_;
 };
 
-// Texts of the core (UTF-8) and of the data (Windows-1251) as QString, and back.
-inline QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-QString FromCp1251(const std::string& s);
-std::string ToCp1251(const QString& s);
+// A question box titled "Подтверждение" with Yes and No, No the default and the answer of Esc; detail, when
+// not empty, is a line under the question that says what will happen.
+std::unique_ptr<QMessageBox> QuestionBox(QWidget* parent, const QString& text, const QString& detail = {});
+// Asks with QuestionBox; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text, const QString& detail = {});
+// The box of a message of the core: "Ошибка", "Предупреждение" or "Подтверждение" with an OK button.
+std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, TBoxKind kind, const QString& text);
 
 }  // namespace tablo

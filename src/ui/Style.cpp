@@ -65,8 +65,8 @@ QScrollBar::handle:hover { background: @FRAME; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }
 QHeaderView::section { background-color: @GROUND; color: @FRAME; border: none; border-bottom: 1px solid @FRAME; padding: 3px; }
 QMessageBox, QDialog { background-color: @GROUND; }
-QCheckBox::indicator { width: 13px; height: 13px; border: 1px solid @FRAME; background: @PANEL; }
-QCheckBox::indicator:checked { background: @SEL; }
+QCheckBox::indicator, QListView::indicator { width: 13px; height: 13px; border: 1px solid @FRAME; background: @PANEL; }
+QCheckBox::indicator:checked, QListView::indicator:checked { background: @SEL; }
 QToolTip { background-color: @PANEL; color: @TEXT; border: 1px solid @FRAME; }
 )");
     s.replace("@GROUND", kGround)

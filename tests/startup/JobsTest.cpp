@@ -106,6 +106,17 @@ TEST_F(Jobs, CompilationRefusesAnOutputThatIsAFile) {
     EXPECT_EQ(test::ReadFile(out), "x");
 }
 
+TEST_F(Jobs, AFailedCompilationIsNotRememberedAsTheOutputFolder) {
+    // A file where the sound folder goes stops the compilation half-way.
+    test::WriteFile(out / "Sounds", "x");
+    const std::string before = app->Setup().OutDir;
+    TCompileJob job = CompileJobFor(*app, reporter, project, out);
+    job.rememberOutputFolder = true;
+    job.ask = [](const std::string&) { return true; };
+    EXPECT_THROW(CompileProject(job), TError);
+    EXPECT_EQ(app->Setup().OutDir, before);
+}
+
 TEST_F(Jobs, TemplatesSkipRoutesThatCannotBeDoneAndListThem) {
     // Route25 without scripts; Route1 damaged; a route file that is not there.
     TRoute route;

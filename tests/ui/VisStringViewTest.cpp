@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "fonts/FontsLib.h"
-#include "ui/VisStringView.h"
+#include "ui/widgets/VisStringView.h"
 
 namespace tablo {
 namespace {

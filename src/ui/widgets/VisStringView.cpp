@@ -1,4 +1,4 @@
-#include "ui/VisStringView.h"
+#include "ui/widgets/VisStringView.h"
 
 #include <QApplication>
 #include <QClipboard>

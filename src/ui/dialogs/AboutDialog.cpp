@@ -1,0 +1,40 @@
+#include "ui/dialogs/AboutDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/EditorApp.h"
+#include "ui/Icons.h"
+
+namespace tablo {
+
+QString TAboutDialog::Text() {
+    return QString("<h3>%1</h3>"
+                   "<p>Подготовка маршрутов, остановок, сценариев табло и шрифтов для информационного "
+                   "оборудования автобусов и запись их на флэш-диск контроллера.</p>"
+                   "<p>Версия программы: %2<br>Версия Qt: %3 (собрана с %4)</p>"
+                   "<p>© Разработчики Tablo, все права защищены.<br>"
+                   "Значки: тема Adwaita проекта GNOME, CC BY-SA 3.0 или LGPL-3.</p>")
+        .arg(EditorTitle(), EditorVersion(), qVersion(), QT_VERSION_STR);
+}
+
+TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutDialog");
+    setWindowTitle("О программе");
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(Text(), this);
+    text->setObjectName("lbAbout");
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::RichText);
+    text->setMinimumWidth(420);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton("Ок", QDialogButtonBox::AcceptRole);
+    ok->setObjectName("btnOk");
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+}  // namespace tablo

@@ -1,0 +1,41 @@
+#pragma once
+// The dialogs and questions the project window opens, behind one interface so that tests answer them.
+// The editor's own implementation shows the real dialogs.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMessageBox;
+class QWidget;
+
+namespace tablo {
+
+class TMessageDB;
+
+// "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
+std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
+
+class TProjDialogs {
+public:
+    enum class TSaveAnswer { Yes, No, Cancel };
+    virtual ~TProjDialogs() = default;
+    // "Изменения не сохранены! ..." with Yes, No and Cancel; Esc or closing is Cancel.
+    virtual TSaveAnswer AskSaveChanges(QWidget* parent);
+    // A yes/no question of the window; detail says what will happen. No is the default and the safe answer.
+    virtual bool Confirm(QWidget* parent, const QString& text, const QString& detail);
+    // Empty when cancelled.
+    virtual QString OpenProjectFile(QWidget* parent, const QString& startDir);
+    virtual QString SaveProjectFile(QWidget* parent, const QString& startDir);
+    virtual QStringList RouteFiles(QWidget* parent, const QString& startDir);
+    // A folder chooser with the prompt inside the dialog; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& startDir);
+    // The project's messages, chosen among those of the message database; false when cancelled.
+    virtual bool EditMessages(QWidget* parent, const TMessageDB& db, std::vector<std::string>& messages);
+    virtual void ShowAbout(QWidget* parent);
+    // Opens a file with the desktop's program for it (the user guide); false when that failed.
+    virtual bool OpenDocument(const QString& file);
+};
+
+}  // namespace tablo

@@ -1,0 +1,186 @@
+// tablo-screenshots [DIR]: draws every window and dialog of the editor, without a display, into PNG files
+// named by purpose (default DIR: docs/screenshots of the source tree). It starts the editor's windows on a
+// copy of the demo program folder and goes through the real commands; where a command opens a dialog or
+// asks a question, the picture is taken of the real box before it is answered.
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTranslator>
+#include <QTreeView>
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/Reporter.h"
+#include "platform/Text.h"
+#include "startup/Startup.h"
+#include "ui/EditorSettings.h"
+#include "ui/QtReporter.h"
+#include "ui/QtText.h"
+#include "ui/Style.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/MessageDbForm.h"
+#include "ui/dialogs/ProjDialogs.h"
+#include "ui/documents/ProjectDocument.h"
+#include "ui/models/ProjectModel.h"
+#include "ui/widgets/ProgressPanel.h"
+#include "ui/windows/FrmMainProj.h"
+
+namespace fs = std::filesystem;
+
+namespace tablo {
+namespace {
+
+QString outDir;
+int written = 0;
+
+// Shows a top-level widget at its natural size and keeps its picture.
+void Shot(QWidget* w, const QString& name, bool natural = true) {
+    if (natural) w->adjustSize();
+    w->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QString file = outDir + "/" + name + ".png";
+    if (!w->grab().save(file)) {
+        std::cerr << "tablo-screenshots: не удалось записать " << file.toStdString() << std::endl;
+        std::exit(1);
+    }
+    ++written;
+    std::cout << file.toStdString() << std::endl;
+}
+
+// The project window's dialogs: each is drawn, then answered as the tour needs.
+struct TShotDialogs : TProjDialogs {
+    QString folder;        // the folder the chooser returns
+    QString folderShot;    // the picture's name for the next folder chooser (empty: none)
+    QString confirmShot;   // the picture's name for the next question (empty: none)
+    bool confirmAnswer = false;
+
+    TSaveAnswer AskSaveChanges(QWidget* parent) override {
+        auto box = SaveChangesBox(parent);
+        Shot(box.get(), "save-changes-question");
+        return TSaveAnswer::Cancel;
+    }
+    bool Confirm(QWidget* parent, const QString& text, const QString& detail) override {
+        auto box = QuestionBox(parent, text, detail);
+        if (!confirmShot.isEmpty()) Shot(box.get(), confirmShot);
+        return confirmAnswer;
+    }
+    QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& start) override {
+        TFolderDialog dialog("Выбор папки", prompt, start, parent);
+        if (!folderShot.isEmpty()) Shot(&dialog, folderShot);
+        return folder;
+    }
+};
+
+// The core's messages and questions drawn as the editor shows them; questions are answered Yes.
+struct TShotReporter : TReporter {
+    QWidget* parent = nullptr;
+    QString messageShot, questionShot;  // the pictures' names for the next boxes (empty: none)
+    void Report(TBoxKind kind, const std::string& text) override {
+        auto box = MessageBox(parent, kind, FromUtf8(text));
+        if (!messageShot.isEmpty()) Shot(box.get(), messageShot);
+        messageShot.clear();
+    }
+    bool Ask(const std::string& text) override {
+        auto box = QuestionBox(parent, FromUtf8(text));
+        if (!questionShot.isEmpty()) Shot(box.get(), questionShot);
+        questionShot.clear();
+        return true;
+    }
+};
+
+int Run(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(TABLO_SOURCE_DIR "/docs/screenshots");
+    QDir().mkpath(outDir);
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    ApplyEditorStyle(qapp);
+
+    // A copy of the demo program folder, and editor settings of this run only.
+    // A fixed place, so that the paths the pictures show stay the same from one run to the next.
+    const QString tmp = QDir::temp().filePath("tablo-screenshots");
+    const fs::path root = PathOf(tmp);
+    fs::remove_all(root);
+    fs::create_directories(root);
+    fs::copy(fs::path(TABLO_SOURCE_DIR) / "data" / "demo", root / "demo", fs::copy_options::recursive);
+    const fs::path work = root / "demo" / "WorkDir";
+
+    TShotReporter reporter;
+    TStartupOptions options;
+    options.programDir = root / "demo";
+    TStartup app(options, reporter);
+    TEditorSettings settings(QString::fromStdString((root / "tablo-editor.ini").string()));
+    TShotDialogs dialogs;
+    {
+        TfrmMainProj window(app, reporter, dialogs, settings);
+        reporter.parent = &window;
+        window.resize(720, 560);
+        window.show();
+        window.OpenProject(work / "Demo.prj");
+        window.Tree()->setCurrentIndex(window.Model().EntryIndex(0, 1));
+        Shot(&window, "project-window", false);
+
+        // The compilation into a folder that is not empty: the folder chooser, the question, the progress
+        // and the result in the status bar.
+        const fs::path out = root / "flash";
+        fs::create_directories(out);
+        std::ofstream(out / "readme.txt") << "x";
+        dialogs.folder = NativeText(out);
+        dialogs.folderShot = "compile-folder";
+        reporter.questionShot = "compile-question";
+        bool progressShot = false;
+        window.OnCompileProgress = [&] {
+            if (progressShot || window.Progress()->TotalBar()->value() < 1) return;
+            progressShot = true;
+            Shot(&window, "project-window-compiling", false);
+        };
+        window.findChild<QAction*>("actCompile")->trigger();
+        window.OnCompileProgress = nullptr;
+        Shot(&window, "project-window-compiled", false);
+
+        // A compilation that fails half-way: one box that says what is left in the folder.
+        const fs::path broken = root / "broken";
+        fs::create_directories(broken);
+        std::ofstream(broken / "Sounds") << "a file where a folder goes";
+        dialogs.folder = NativeText(broken);
+        dialogs.folderShot.clear();
+        reporter.messageShot = "compile-error";
+        window.findChild<QAction*>("actCompile")->trigger();
+
+        // Questions: deleting a group, applying the board templates, unsaved changes.
+        window.Tree()->setCurrentIndex(window.Model().GroupIndex(1));
+        dialogs.confirmShot = "delete-group-question";
+        window.findChild<QAction*>("actDelete")->trigger();
+        dialogs.confirmShot = "apply-templates-question";
+        window.findChild<QAction*>("actBusFormScripts")->trigger();
+        window.findChild<QAction*>("actAddGroup")->trigger();
+        window.findChild<QAction*>("actFileNew")->trigger();
+
+        TMessageDbForm messages(app.Messages(), window.Document().Project().Messages(), &window);
+        Shot(&messages, "messages");
+        TAboutDialog about(&window);
+        Shot(&about, "about");
+        window.Document().UndoStack()->clear();
+        window.Document().UndoStack()->setClean();
+    }
+    fs::remove_all(root);
+    std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;
+    return 0;
+}
+
+}  // namespace
+}  // namespace tablo
+
+int main(int argc, char** argv) {
+    // Pictures need no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return tablo::Run(argc, argv);
+}

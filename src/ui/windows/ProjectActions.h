@@ -1,0 +1,27 @@
+#pragma once
+// The project window's commands in one place: captions, names (a command's objectName is its name, so
+// tests and people find it), icons, shortcuts and tooltips that name the shortcut.
+#include <QString>
+
+class QAction;
+class QObject;
+
+namespace tablo {
+
+struct TProjectActions {
+    QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
+    QAction *actUndo, *actRedo;
+    QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages,
+        *actBusFormScripts;
+    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir;
+    QAction *actGuide, *actAbout;
+};
+
+// Creates the actions, owned by owner.
+TProjectActions CreateProjectActions(QObject* owner);
+
+// Enables or disables a command; a disabled one says why in its tooltip, an enabled one shows its
+// caption and shortcut.
+void EnableAction(QAction* action, bool enabled, const QString& whyNot = {});
+
+}  // namespace tablo

@@ -1,0 +1,80 @@
+#include "QtSupport.h"
+
+#include <QApplication>
+
+#include "platform/Text.h"
+#include "routedata/Route.h"
+#include "startup/Startup.h"
+#include "ui/EditorSettings.h"
+
+namespace tablo::test {
+
+void EnsureQtApp() {
+    if (QApplication::instance()) return;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+TProjDialogs::TSaveAnswer TFakeProjDialogs::AskSaveChanges(QWidget*) {
+    ++saveQuestions;
+    return saveAnswer;
+}
+
+bool TFakeProjDialogs::Confirm(QWidget*, const QString& text, const QString& detail) {
+    confirmations.push_back(text);
+    confirmationDetails.push_back(detail);
+    return confirmAnswer;
+}
+
+QString TFakeProjDialogs::SaveProjectFile(QWidget*, const QString&) {
+    ++saveDialogs;
+    return saveFile;
+}
+
+QString TFakeProjDialogs::ChooseFolder(QWidget*, const QString& prompt, const QString& start) {
+    folderPrompts.push_back(prompt);
+    folderStarts.push_back(start);
+    return folder;
+}
+
+bool TFakeProjDialogs::EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) {
+    messages = chosenMessages;
+    return true;
+}
+
+bool TFakeProjDialogs::OpenDocument(const QString& file) {
+    openedDocuments.push_back(file);
+    return true;
+}
+
+TEditorFixture::TEditorFixture() {
+    EnsureQtApp();
+    CopyTree(SourceDataDir() / "demo", program);
+    TStartupOptions options;
+    options.programDir = program;
+    app = std::make_unique<TStartup>(options, reporter);
+    settings = std::make_unique<TEditorSettings>(Q(dir / "tablo-editor.ini"));
+}
+
+TEditorFixture::~TEditorFixture() = default;
+
+std::vector<std::string> TEditorFixture::Texts(TBoxKind kind) const {
+    std::vector<std::string> out;
+    for (const auto& e : reporter.entries)
+        if (e.kind == kind) out.push_back(e.text);
+    return out;
+}
+
+std::filesystem::path TEditorFixture::MakeRoute(const std::string& number, const char* file) {
+    TRoute route;
+    route.SetNumber(number);
+    route.SetName(Cp("Тестовый"));
+    const std::filesystem::path path = work / file;
+    route.Save(path);
+    return path;
+}
+
+}  // namespace tablo::test

@@ -1,0 +1,69 @@
+#pragma once
+// What the editor's tests share: a Qt application on the offscreen platform, a program folder copied
+// from the demo with start-up run on it, the editor's own settings in a file of the test, and the
+// project window's dialogs answered by the test.
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Reporter.h"
+#include "ui/dialogs/ProjDialogs.h"
+
+namespace tablo {
+
+class TEditorSettings;
+class TStartup;
+
+namespace test {
+
+// The one QApplication of a test program, on the offscreen platform unless QT_QPA_PLATFORM is set.
+void EnsureQtApp();
+
+inline QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// Answers the project window's dialogs as a user would, and counts them.
+struct TFakeProjDialogs : TProjDialogs {
+    TSaveAnswer saveAnswer = TSaveAnswer::Cancel;
+    bool confirmAnswer = true;
+    QString openFile, saveFile, folder;
+    QStringList routeFiles;
+    int saveQuestions = 0, saveDialogs = 0, abouts = 0;
+    std::vector<QString> confirmations, confirmationDetails, folderPrompts, folderStarts, openedDocuments;
+    std::vector<std::string> chosenMessages;
+
+    TSaveAnswer AskSaveChanges(QWidget*) override;
+    bool Confirm(QWidget*, const QString& text, const QString& detail) override;
+    QString OpenProjectFile(QWidget*, const QString&) override { return openFile; }
+    QString SaveProjectFile(QWidget*, const QString&) override;
+    QStringList RouteFiles(QWidget*, const QString&) override { return routeFiles; }
+    QString ChooseFolder(QWidget*, const QString& prompt, const QString& start) override;
+    bool EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) override;
+    void ShowAbout(QWidget*) override { ++abouts; }
+    bool OpenDocument(const QString& file) override;
+};
+
+// A program folder copied from the demo, started up, with the editor's settings in a file of its own.
+struct TEditorFixture {
+    TEditorFixture();
+    ~TEditorFixture();
+    // Messages of one kind the reporter collected.
+    std::vector<std::string> Texts(TBoxKind kind) const;
+    // A route file of its own in the work folder: number 7, no stops.
+    std::filesystem::path MakeRoute(const std::string& number = "7", const char* file = "Route7.bus");
+
+    TempDir dir;
+    std::filesystem::path program = dir / "demo";
+    std::filesystem::path work = program / "WorkDir";
+    std::filesystem::path prj = work / "Demo.prj";
+    TCollectingReporter reporter{true};
+    TFakeProjDialogs dialogs;
+    std::unique_ptr<TStartup> app;
+    std::unique_ptr<TEditorSettings> settings;
+};
+
+}  // namespace test
+}  // namespace tablo
