@@ -31,7 +31,8 @@ protected:
         doc.Load(prj);
         // Two more routes of the same number and name in the first group: entries that sort alike
         // must come back in their own order.
-        for (const char* f : {"Twin1.bus", "Twin2.bus"}) doc.AddEntry(0, TRouteEntry::Of(*TProjectItem::FromRouteFile(StoredPath(MakeRoute("7", f)), reporter)));
+        for (const char* f : {"Twin1.bus", "Twin2.bus"})
+            doc.AddEntry(0, TRouteEntry::Of(*TProjectItem::FromRouteFile(StoredPath(MakeRoute("7", f)), reporter)));
         doc.UndoStack()->clear();
     }
     TRouteEntry Entry(const char* file, const std::string& number) {
@@ -49,13 +50,31 @@ TEST_F(ProjectCommands, EveryEditUndoesAndRedoesToTheIdenticalFile) {
     } edits[] = {
         {"add group", [&] { return new TAddGroupCommand(doc, Cp("Новая")); }},
         {"rename group", [&] { return new TRenameGroupCommand(doc, 1, Cp("Очень длинное имя группы")); }},
-        {"add routes", [&] { return new TAddEntriesCommand(doc, 1, {Entry("R3.bus", "3"), Entry("R900.bus", "900")}); }},
-        {"remove a group and entries", [&] { return new TRemoveCommand(doc, {1}, {{0, 1}, {0, 2}, {1, 0}}); }},
-        {"remove one of twins", [&] { return new TRemoveCommand(doc, {}, {{0, 1}}); }},
-        {"remove every group", [&] { return new TRemoveCommand(doc, {0, 1}, {}); }},
-        {"move entries", [&] { return new TMoveEntriesCommand(doc, {{0, 0}, {0, 2}, {0, 3}}, 1); }},
+        {"add routes",
+         [&] {
+             return new TAddEntriesCommand(doc, 1, {Entry("R3.bus", "3"), Entry("R900.bus", "900")});
+         }},
+        {"remove a group and entries",
+         [&] {
+             return new TRemoveCommand(doc, {1}, {{0, 1}, {0, 2}, {1, 0}});
+         }},
+        {"remove one of twins",
+         [&] {
+             return new TRemoveCommand(doc, {}, {{0, 1}});
+         }},
+        {"remove every group",
+         [&] {
+             return new TRemoveCommand(doc, {0, 1}, {});
+         }},
+        {"move entries",
+         [&] {
+             return new TMoveEntriesCommand(doc, {{0, 0}, {0, 2}, {0, 3}}, 1);
+         }},
         {"move group down", [&] { return new TMoveGroupCommand(doc, 0, 1); }},
-        {"set messages", [&] { return new TSetMessagesCommand(doc, {"a", "b"}); }},
+        {"set messages",
+         [&] {
+             return new TSetMessagesCommand(doc, {"a", "b"});
+         }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.name);

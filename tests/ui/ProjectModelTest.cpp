@@ -28,7 +28,9 @@ protected:
     QString Text(int g, int j = -1) const {
         return model.data(j < 0 ? model.GroupIndex(g) : model.EntryIndex(g, j)).toString();
     }
-    std::unique_ptr<QMimeData> Drag(const QModelIndexList& nodes) { return std::unique_ptr<QMimeData>(model.mimeData(nodes)); }
+    std::unique_ptr<QMimeData> Drag(const QModelIndexList& nodes) {
+        return std::unique_ptr<QMimeData>(model.mimeData(nodes));
+    }
 };
 
 TEST_F(ProjectModel, ShowsGroupsAndEntriesAndRenamesThroughTheUndoStack) {

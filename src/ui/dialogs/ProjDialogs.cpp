@@ -15,10 +15,10 @@
 namespace tablo {
 
 std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(
-        QMessageBox::Warning, FromUtf8(BoxTitle(TBoxKind::Warning)),
-        "Изменения не сохранены! Вы хотите сохранить изменения перед продолжением?",
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Warning, FromUtf8(BoxTitle(TBoxKind::Warning)),
+                                      "Изменения не сохранены! Вы хотите сохранить изменения перед продолжением?",
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box->setInformativeText("«Да» — сохранить проект, «Нет» — продолжить без сохранения, «Отмена» — вернуться.");
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::Cancel);

@@ -50,7 +50,10 @@ QList<QPair<int, int>> DraggedNodes(const QMimeData* data) {
 }  // namespace
 
 TProjectModel::TProjectModel(TProjectDocument& doc, QObject* parent)
-    : QAbstractItemModel(parent), doc_(doc), groupIcon_(EditorIcon("folder")), routeIcon_(EditorIcon("text-x-generic")) {
+    : QAbstractItemModel(parent),
+      doc_(doc),
+      groupIcon_(EditorIcon("folder")),
+      routeIcon_(EditorIcon("text-x-generic")) {
     connect(&doc_, &TProjectDocument::AboutToReset, this, [this] { beginResetModel(); });
     connect(&doc_, &TProjectDocument::Reset, this, [this] { endResetModel(); });
     connect(&doc_, &TProjectDocument::GroupAboutToBeInserted, this, [this](int g) { beginInsertRows({}, g, g); });
@@ -158,7 +161,8 @@ int TProjectModel::DropGroup(int row, const QModelIndex& parent) const {
     return row <= 0 ? 0 : std::min(row - 1, count - 1);
 }
 
-bool TProjectModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) const {
+bool TProjectModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                    const QModelIndex& parent) const {
     if (data->hasFormat(kMimeType)) {
         const auto nodes = DraggedNodes(data);
         if (nodes.isEmpty()) return false;

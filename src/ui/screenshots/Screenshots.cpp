@@ -55,9 +55,9 @@ void Shot(QWidget* w, const QString& name, bool natural = true) {
 
 // The project window's dialogs: each is drawn, then answered as the tour needs.
 struct TShotDialogs : TProjDialogs {
-    QString folder;        // the folder the chooser returns
-    QString folderShot;    // the picture's name for the next folder chooser (empty: none)
-    QString confirmShot;   // the picture's name for the next question (empty: none)
+    QString folder;       // the folder the chooser returns
+    QString folderShot;   // the picture's name for the next folder chooser (empty: none)
+    QString confirmShot;  // the picture's name for the next question (empty: none)
     bool confirmAnswer = false;
 
     TSaveAnswer AskSaveChanges(QWidget* parent) override {

@@ -37,8 +37,7 @@ TProjectActions CreateProjectActions(QObject* owner) {
     make(a.actFileNew, "actFileNew", "Новый проект", "document-new", QKeySequence("Ctrl+N"));
     make(a.actFileOpen, "actFileOpen", "Открыть проект", "document-open", QKeySequence("Ctrl+O"));
     make(a.actFileSave, "actFileSave", "Сохранить проект", "document-save", QKeySequence("Ctrl+S"));
-    make(a.actFileSaveAs, "actFileSaveAs", "Сохранить проект как...", "document-save-as",
-         QKeySequence("Ctrl+Shift+S"));
+    make(a.actFileSaveAs, "actFileSaveAs", "Сохранить проект как...", "document-save-as", QKeySequence("Ctrl+Shift+S"));
     make(a.actCompile, "actCompile", "Подготовить файлы для записи", "media-removable", QKeySequence("F9"));
     a.actCompile->setProperty("hint", "Подготовить файлы для записи на флэш-диск");
     a.actCompile->setStatusTip("Подготовить файлы для записи на флэш-диск");

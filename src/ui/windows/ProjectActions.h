@@ -11,8 +11,7 @@ namespace tablo {
 struct TProjectActions {
     QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
     QAction *actUndo, *actRedo;
-    QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages,
-        *actBusFormScripts;
+    QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
     QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir;
     QAction *actGuide, *actAbout;
 };
