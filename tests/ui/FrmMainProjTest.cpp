@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -130,7 +131,12 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
     Act("actAddGroup")->trigger();
     ASSERT_EQ(Groups(), 3);
     EXPECT_EQ(Text(2), "Группа");
-    Model().setData(Model().GroupIndex(2), "Пригородные маршруты");  // as the caption editor commits it
+    // The name is typed into a field that takes no more than 16 characters.
+    window->Tree()->edit(Model().GroupIndex(2));
+    auto* editor = window->Tree()->findChild<QLineEdit*>("edGroupName");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 16);
+    Model().setData(Model().GroupIndex(2), "Пригородные маршруты");  // as a longer name would come
     EXPECT_EQ(Text(2), "Пригородные марш");
     dialogs.routeFiles = {Q(MakeRoute())};
     Act("actAddBus")->trigger();
@@ -203,9 +209,10 @@ TEST_F(ProjectWindow, DemoProjectEditedSavedReloadedGeneratedAndCompiled) {
     EXPECT_EQ(dialogs.folderPrompts[0],
               "Выберите папку для сохранения маршрута.\r\nВНИМАНИЕ! Рекомендуется использовать пустую папку!");
     EXPECT_EQ(dialogs.folderStarts[0], Q(work));
-    ASSERT_FALSE(Texts(TBoxKind::Confirmation).empty());
-    EXPECT_EQ(Texts(TBoxKind::Confirmation)[0],
-              "Папка " + out.string() + " содержит файлы (1). Вы уверены, что хотите использовать данную папку?");
+    ASSERT_EQ(dialogs.confirmations.size(), 2u);
+    EXPECT_EQ(dialogs.confirmations[1],
+              Q(out).prepend("Папка ") + " содержит файлы (1). Вы уверены, что хотите использовать данную папку?");
+    EXPECT_NE(dialogs.confirmationDetails[1].indexOf("будут заменены"), -1);
     const auto errors = Texts(TBoxKind::Error);
     ASSERT_TRUE(errors.empty()) << errors[0];
     EXPECT_GT(reports, 0);
@@ -273,16 +280,18 @@ TEST_F(ProjectWindow, CompileQuestionAnsweredNoWritesNothing) {
     test::WriteFile(out / "old.txt", "x");
     fs::create_directories(out / "sub");
     dialogs.folder = Q(out);
+    dialogs.confirmAnswer = false;
     w.findChild<QAction*>("actCompile")->trigger();
-    ASSERT_EQ(no.entries.size(), 1u);
-    EXPECT_NE(no.entries[0].text.find("содержит файлы (1) и папки (1). Вы уверены"), std::string::npos);
+    ASSERT_EQ(dialogs.confirmations.size(), 1u);
+    EXPECT_NE(dialogs.confirmations[0].indexOf("содержит файлы (1) и папки (1). Вы уверены"), -1);
+    EXPECT_TRUE(no.entries.empty());
     EXPECT_FALSE(fs::exists(out / "ZOLVASYS"));
     EXPECT_NE(app->Setup().OutDir, StoredPath(out));
     EXPECT_EQ(w.statusBar()->currentMessage(), "Подготовка файлов отменена");
     // A folder that does not exist is ignored.
     dialogs.folder = Q(dir / "none");
     w.findChild<QAction*>("actCompile")->trigger();
-    EXPECT_EQ(no.entries.size(), 1u);
+    EXPECT_EQ(dialogs.confirmations.size(), 1u);
 }
 
 TEST_F(ProjectWindow, AFailedCompilationIsOneBoxAndNotTheNextDefault) {

@@ -135,7 +135,8 @@ int Run(int argc, char** argv) {
         std::ofstream(out / "readme.txt") << "x";
         dialogs.folder = NativeText(out);
         dialogs.folderShot = "compile-folder";
-        reporter.questionShot = "compile-question";
+        dialogs.confirmShot = "compile-question";
+        dialogs.confirmAnswer = true;
         bool progressShot = false;
         window.OnCompileProgress = [&] {
             if (progressShot || window.Progress()->TotalBar()->value() < 1) return;
@@ -152,11 +153,13 @@ int Run(int argc, char** argv) {
         std::ofstream(broken / "Sounds") << "a file where a folder goes";
         dialogs.folder = NativeText(broken);
         dialogs.folderShot.clear();
+        dialogs.confirmShot.clear();
         reporter.messageShot = "compile-error";
         window.findChild<QAction*>("actCompile")->trigger();
 
         // Questions: deleting a group, applying the board templates, unsaved changes.
         window.Tree()->setCurrentIndex(window.Model().GroupIndex(1));
+        dialogs.confirmAnswer = false;
         dialogs.confirmShot = "delete-group-question";
         window.findChild<QAction*>("actDelete")->trigger();
         dialogs.confirmShot = "apply-templates-question";

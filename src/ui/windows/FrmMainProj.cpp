@@ -593,6 +593,11 @@ bool TfrmMainProj::CompileInto(const fs::path& folder) {
     if (!SettingsLoaded()) return false;
     TCompileJob job = CompileJobFor(app_, reporter_, doc_->Project(), folder);
     job.rememberOutputFolder = true;
+    job.ask = [this](const std::string& question) {
+        return dialogs_.Confirm(this, FromUtf8(question),
+                                "Файлы проекта будут записаны в эту папку, файлы с теми же именами будут заменены. "
+                                "Для флэш-диска лучше взять пустую папку.");
+    };
     // The bars appear with the first progress, after the question about a folder that is not empty.
     bool barsShown = false;
     int routes = 0;
