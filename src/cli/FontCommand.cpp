@@ -7,6 +7,7 @@
 #include "cli/Command.h"
 #include "fonts/AltLetters.h"
 #include "fonts/BdfImport.h"
+#include "fonts/FontPictures.h"
 #include "fonts/FontsLib.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -99,46 +100,12 @@ int RunFontShow(const TArgs& args) {
     if (!missing.empty())
         std::cerr << BoxTitle(TBoxKind::Warning) << ": нет в шрифте (показан первый символ): " << missing << "\n";
 
-    // Every LED a 3 x 3 dot at a pitch of 4 pixels, one LED of margin, one blank row between lines.
-    constexpr int pitch = 4, dot = 3;
-    int columns = 1;
-    for (const auto& line : lines) {
-        int w = 0;
-        for (const auto& g : line) w += GlyphWidth(g, g.width, DrawnSelector(variable));
-        columns = std::max(columns, w);
-    }
-    const int rowsPerLine = font.CellHeight() + 1;
-    const int ledW = columns + 2, ledH = static_cast<int>(lines.size()) * rowsPerLine + 1;
-    if (static_cast<long long>(ledW) * ledH > 4'000'000) throw TError("Слишком большая картинка");
-    const int width = ledW * pitch, height = ledH * pitch;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
-    auto led = [&](int x, int y, bool lit) {
-        const uint8_t r = lit ? 0xFF : 0x30, g = lit ? 0xB0 : 0x30, b = lit ? 0x00 : 0x30;
-        for (int dy = 0; dy < dot; ++dy)
-            for (int dx = 0; dx < dot; ++dx) {
-                const size_t i = (static_cast<size_t>(y * pitch + dy) * static_cast<size_t>(width) +
-                                  static_cast<size_t>(x * pitch + dx)) *
-                                 3;
-                rgb[i] = r;
-                rgb[i + 1] = g;
-                rgb[i + 2] = b;
-            }
-    };
-    for (int y = 0; y < ledH; ++y)
-        for (int x = 0; x < ledW; ++x) led(x, y, false);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        int x = 1;
-        const int top = 1 + static_cast<int>(l) * rowsPerLine;
-        for (const auto& g : lines[l]) {
-            const size_t drawn = DrawnBytes(g, DrawnSelector(variable));
-            const int bpc = std::max(g.BytesPerColumn(), 1);
-            for (int c = 0; c < g.width; ++c)
-                for (int r = 0; r < g.height; ++r)
-                    if (static_cast<size_t>(c * bpc + r / 8) < drawn && g.Pixel(c, r)) led(x + c, top + r, true);
-            x += GlyphWidth(g, g.width, DrawnSelector(variable));
-        }
-    }
-    WritePng(*png, width, height, rgb);
+    const TRgbPicture picture = LedSample(lines, font.CellHeight(), DrawnSelector(variable));
+    std::vector<uint8_t> rgb;
+    rgb.reserve(picture.rgb.size() * 3);
+    for (const uint32_t px : picture.rgb)
+        for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<uint8_t>(px >> shift));
+    WritePng(*png, picture.width, picture.height, rgb);
     return kExitOk;
 }
 

@@ -166,8 +166,14 @@ void TMyFont::Save() const {
 void TMyFont::SaveAs(const std::filesystem::path& path) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(path, ec);
+    const std::filesystem::path old = filePath_;
     filePath_ = ec ? path : abs.lexically_normal();
-    Save();
+    try {
+        Save();
+    } catch (...) {
+        filePath_ = old;  // a font that was not saved keeps the file it had
+        throw;
+    }
 }
 
 void TMyFont::SetName(std::string_view name) { name_ = std::string(name.substr(0, kMaxFontName)); }
