@@ -19,9 +19,7 @@ void TRgbPicture::Set(int x, int y, uint32_t colour) {
     rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
 }
 
-bool IsDarkPixel(uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) < 128 && ((rgb >> 8) & 0xFF) < 128 && (rgb & 0xFF) < 128;
-}
+bool IsDarkPixel(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 128 && ((rgb >> 8) & 0xFF) < 128 && (rgb & 0xFF) < 128; }
 
 TRgbPicture GlyphToPicture(const TMyChar& glyph, int width, int height) {
     TRgbPicture p(width, height);

@@ -101,6 +101,22 @@ bool TFontsLib::AddFontFile(const fs::path& path, TReporter& reporter) {
     return true;
 }
 
+bool TFontsLib::ReloadFontFile(const fs::path& path, TReporter& reporter) {
+    const fs::path abs = Absolute(path);
+    for (const auto& e : entries_) {
+        if (!SamePath(e.path, abs) || e.font < 0) continue;
+        try {
+            *fonts_[static_cast<size_t>(e.font)] = TMyFont::CreateFromFile(abs);
+        } catch (const TError& err) {
+            reporter.Error(err.what());
+            return false;
+        }
+        if (OnChange) OnChange();
+        return true;
+    }
+    return false;
+}
+
 void TFontsLib::AddFont(TMyFont font) {
     entries_.push_back({font.FilePath(), LoadedCount()});
     fonts_.push_back(std::make_unique<TMyFont>(std::move(font)));

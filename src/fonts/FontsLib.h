@@ -42,6 +42,11 @@ public:
     // without a font. Beyond 64 loaded fonts nothing more is loaded (reported).
     bool AddFontFile(const std::filesystem::path& path, TReporter& reporter);
 
+    // Loads a listed font's file anew (after the font editor saved it); a path the library does not list,
+    // or holds no font for, gives false. A file that no longer loads keeps the font as it was (reported).
+    // Only while nobody reads the library: no preview may be running.
+    bool ReloadFontFile(const std::filesystem::path& path, TReporter& reporter);
+
     // Adds an already loaded font (tests and tools that build a library without files).
     void AddFont(TMyFont font);
 

@@ -13,8 +13,10 @@
 #include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
 #include "ui/Style.h"
+#include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/ProjDialogs.h"
 #include "ui/windows/FrmMainProj.h"
+#include "ui/windows/MainForm.h"
 
 #ifndef TABLO_VERSION
 #define TABLO_VERSION ""
@@ -26,8 +28,10 @@ namespace {
 
 const char* const kUsage =
     "Использование: tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] [ПРОЕКТ.prj]\n"
+    "               tablo-editor --font ШРИФТ.fnt\n"
     "  --program-dir ПАПКА  папка программы (Tablo.ini, Travon.ini, Fonts); иначе текущая папка\n"
     "  --profile ФАЙЛ       описание оборудования вместо Tablo.ini папки программы\n"
+    "  --font ШРИФТ.fnt     только редактор шрифтов, на этом файле\n"
     "  --help               эта справка\n"
     "  --version            версия программы";
 
@@ -71,7 +75,8 @@ TEditorOptions ParseEditorArgs(const QStringList& args) {
         } else if (a == "--version") {
             options.version = true;
         } else if (TakeValue(args, i, "--program-dir", options.programDir, options.error) ||
-                   TakeValue(args, i, "--profile", options.profileFile, options.error)) {
+                   TakeValue(args, i, "--profile", options.profileFile, options.error) ||
+                   TakeValue(args, i, "--font", options.fontFile, options.error)) {
         } else if (!a.startsWith("-") && options.project.empty()) {
             options.project = a.toStdString();
         } else {
@@ -123,6 +128,15 @@ int RunEditor(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     ApplyEditorStyle(qapp);
     TQtReporter reporter;
+    if (!options.fontFile.empty()) {
+        // The font editor alone, for people who only draw fonts: no program folder is needed.
+        TFontDialogs fontDialogs;
+        TMainForm editor(fontDialogs, reporter);
+        reporter.SetParent(&editor);
+        if (!editor.Open(std::filesystem::absolute(options.fontFile))) return 1;
+        editor.show();
+        return QApplication::exec();
+    }
     std::unique_ptr<TStartup> app;
     try {
         TStartupOptions startup;

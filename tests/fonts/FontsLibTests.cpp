@@ -114,6 +114,26 @@ TEST(FontsLib, AddFontFileKeepsOneEntryPerPath) {
     EXPECT_TRUE(r.entries.empty());
 }
 
+TEST(FontsLib, AFontSavedByTheEditorIsLoadedAnewUnderItsNumber) {
+    TempDir dir;
+    test::WriteFile(dir / "a.fnt", OneGlyphFont("a", 8, 1));
+    test::WriteFile(dir / "b.fnt", OneGlyphFont("b", 8, 1));
+    TCollectingReporter r;
+    TFontsLib lib;
+    lib.AddFontFile(dir / "a.fnt", r);
+    lib.AddFontFile(dir / "b.fnt", r);
+    test::WriteFile(dir / "b.fnt", OneGlyphFont("b2", 5, 0xFF));
+    EXPECT_TRUE(lib.ReloadFontFile(dir / "b.fnt", r));
+    EXPECT_EQ(Names(lib), (std::vector<std::string>{"a", "b2"}));
+    EXPECT_EQ(lib.Font(1)->Width(), 5);
+    // A file that no longer loads keeps the font; a path not listed changes nothing.
+    test::WriteFile(dir / "b.fnt", "x");
+    EXPECT_FALSE(lib.ReloadFontFile(dir / "b.fnt", r));
+    EXPECT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(lib.Font(1)->Name(), "b2");
+    EXPECT_FALSE(lib.ReloadFontFile(dir / "c.fnt", r));
+}
+
 TEST(FontsLib, AtMostSixtyFourFontsAreLoaded) {
     TempDir dir;
     std::filesystem::create_directories(dir / "Fonts");

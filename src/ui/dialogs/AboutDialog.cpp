@@ -7,6 +7,7 @@
 
 #include "ui/EditorApp.h"
 #include "ui/Icons.h"
+#include "ui/dialogs/DialogButtons.h"
 
 namespace tablo {
 
@@ -30,11 +31,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
     text->setTextFormat(Qt::RichText);
     text->setMinimumWidth(420);
     layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton("Ок", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("btnOk");
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    AddOkCancel(this, false);
 }
 
 }  // namespace tablo

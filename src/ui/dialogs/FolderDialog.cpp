@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Icons.h"
+#include "ui/dialogs/DialogButtons.h"
 
 namespace tablo {
 
@@ -32,15 +33,7 @@ TFolderDialog::TFolderDialog(const QString& title, const QString& prompt, const 
     row->addWidget(edFolder_, 1);
     row->addWidget(browse);
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(this);
-    btnOk_ = buttons->addButton("Ок", QDialogButtonBox::AcceptRole);
-    btnOk_->setObjectName("btnOk");
-    btnOk_->setDefault(true);
-    QPushButton* cancel = buttons->addButton("Отмена", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("btnCancel");
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    btnOk_ = OkButton(AddOkCancel(this));
     connect(browse, &QPushButton::clicked, this, &TFolderDialog::Browse);
     connect(edFolder_, &QLineEdit::textChanged, this, &TFolderDialog::UpdateOk);
     UpdateOk();

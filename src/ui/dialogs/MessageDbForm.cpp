@@ -8,6 +8,7 @@
 
 #include "routedata/MessageDB.h"
 #include "ui/QtText.h"
+#include "ui/dialogs/DialogButtons.h"
 
 namespace tablo {
 
@@ -24,14 +25,7 @@ TMessageDbForm::TMessageDbForm(const TMessageDB& db, const std::vector<std::stri
     lbMessages_ = new QListWidget(this);
     lbMessages_->setObjectName("lbMessages");
     layout->addWidget(lbMessages_);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton("Ок", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("btnOk");
-    QPushButton* cancel = buttons->addButton("Отмена", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("btnCancel");
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancel(this);
 
     std::set<std::string> ticked, known;
     for (const std::string& m : chosen) ticked.insert(GuidOf(m));

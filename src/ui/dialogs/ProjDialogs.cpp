@@ -10,7 +10,9 @@
 #include "ui/QtText.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
+#include "ui/windows/MainForm.h"
 
 namespace tablo {
 
@@ -68,6 +70,18 @@ bool TProjDialogs::EditMessages(QWidget* parent, const TMessageDB& db, std::vect
 void TProjDialogs::ShowAbout(QWidget* parent) {
     TAboutDialog dialog(parent);
     dialog.exec();
+}
+
+QString TProjDialogs::OpenFontFile(QWidget* parent, const QString& startDir) {
+    return QFileDialog::getOpenFileName(parent, "Редактор шрифтов", startDir, "Шрифты табло (*.fnt);;Все файлы (*)");
+}
+
+bool TProjDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter) {
+    TFontDialogs dialogs;
+    TMainForm editor(dialogs, reporter, parent);
+    if (!editor.Open(PathOf(file))) return false;
+    editor.exec();
+    return editor.Saved();
 }
 
 bool TProjDialogs::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }

@@ -13,6 +13,7 @@ class QWidget;
 namespace tablo {
 
 class TMessageDB;
+class TReporter;
 
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
 std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
@@ -34,6 +35,10 @@ public:
     // The project's messages, chosen among those of the message database; false when cancelled.
     virtual bool EditMessages(QWidget* parent, const TMessageDB& db, std::vector<std::string>& messages);
     virtual void ShowAbout(QWidget* parent);
+    // A font file to edit (.fnt); empty when cancelled.
+    virtual QString OpenFontFile(QWidget* parent, const QString& startDir);
+    // The font editor on a font file, modal; true when the font was saved in it.
+    virtual bool RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter);
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);
 };

@@ -4,6 +4,7 @@
 // asks a question, the picture is taken of the real box before it is answered.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -23,13 +24,17 @@
 #include "ui/QtText.h"
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/EditForm.h"
 #include "ui/dialogs/FolderDialog.h"
+#include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ProjDialogs.h"
+#include "ui/documents/FontDocument.h"
 #include "ui/documents/ProjectDocument.h"
 #include "ui/models/ProjectModel.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/FrmMainProj.h"
+#include "ui/windows/MainForm.h"
 
 namespace fs = std::filesystem;
 
@@ -173,6 +178,26 @@ int Run(int argc, char** argv) {
         Shot(&about, "about");
         window.Document().UndoStack()->clear();
         window.Document().UndoStack()->setClean();
+    }
+    {
+        // The font editor on the demo's 8 x 16 font, a Cyrillic letter selected, and its dialogs.
+        TFontDialogs fontDialogs;
+        TMainForm editor(fontDialogs, reporter);
+        editor.resize(900, 600);
+        editor.Open(root / "demo" / "Fonts" / "8x16.fnt");
+        const int letter = editor.Document().Font().Find(static_cast<uint8_t>(0xC1), false);  // Б
+        editor.Select(std::max(letter, 0));
+        Shot(&editor, "font-editor", false);
+        TEditForm edit(editor.Document().Font().CharAt(std::max(letter, 0)), &editor);
+        edit.resize(800, 420);
+        Shot(&edit, "font-glyph-edit", false);
+        TNewCharForm newChar(&editor);
+        QKeyEvent altA(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, 38, 0, 0, "a");
+        newChar.TakeKey(&altA);
+        Shot(&newChar, "font-new-char");
+        TSizeForm size({8, 16, editor.Document().Font().Name()}, &editor);
+        Shot(&size, "font-properties");
+        Shot(SaveFormBox(&editor).get(), "font-save-question");
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

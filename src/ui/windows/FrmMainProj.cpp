@@ -192,6 +192,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actVideoDir, &QAction::triggered, this, &TfrmMainProj::actVideoDirExecute);
     connect(a.actImagesDir, &QAction::triggered, this, &TfrmMainProj::actImagesDirExecute);
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
+    connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
     connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this); });
     // Delete and F2 belong to the tree, so that they do not take the keys from a field being edited.
     for (QAction* action : {a.actDelete, a.actRename}) {
@@ -222,6 +223,8 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     settings->setObjectName("mnuSettings");
     settings->addActions(
         {a.actWorkDir, a.actBusStopsDB, a.actBrightness, a.actCalendar, a.actVideoDir, a.actImagesDir});
+    settings->addSeparator();
+    settings->addAction(a.actFontEditor);
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mnuHelp");
     help->addActions({a.actGuide, a.actAbout});
@@ -694,6 +697,20 @@ bool TfrmMainProj::SettingsLoaded() {
         reporter_.Error(e.what());
         return false;
     }
+}
+
+// ---- Fonts ----
+
+void TfrmMainProj::actFontEditorExecute() {
+    const QString file = dialogs_.OpenFontFile(this, NativeText(app_.ProgramDirNative() / "Fonts"));
+    if (file.isEmpty()) return;
+    if (!dialogs_.RunFontEditor(this, file, reporter_)) return;
+    // The library takes the saved font (no board is being previewed here); a font the library does not
+    // list is only saved.
+    if (app_.Fonts().ReloadFontFile(PathOf(file), reporter_))
+        statusBar()->showMessage("Шрифт сохранён и загружен заново: " + file);
+    else
+        statusBar()->showMessage("Шрифт сохранён: " + file);
 }
 
 // ---- Help ----

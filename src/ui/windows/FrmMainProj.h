@@ -81,6 +81,7 @@ public slots:
     void actVideoDirExecute();
     void actImagesDirExecute();
     void actGuideExecute();
+    void actFontEditorExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,15 +25,19 @@ void EnableAction(QAction* action, bool enabled, const QString& whyNot) {
     action->setToolTip(enabled || whyNot.isEmpty() ? ShortcutTip(action) : ShortcutTip(action) + " — " + whyNot);
 }
 
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const char* icon,
+                    const QKeySequence& key) {
+    auto* action = new QAction(icon ? EditorIcon(icon) : QIcon(), caption, owner);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setToolTip(ShortcutTip(action));
+    return action;
+}
+
 TProjectActions CreateProjectActions(QObject* owner) {
     TProjectActions a{};
     auto make = [owner](QAction*& action, const char* name, const QString& caption, const char* icon = nullptr,
-                        const QKeySequence& key = {}) {
-        action = new QAction(icon ? EditorIcon(icon) : QIcon(), caption, owner);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setToolTip(ShortcutTip(action));
-    };
+                        const QKeySequence& key = {}) { action = MakeAction(owner, name, caption, icon, key); };
     make(a.actFileNew, "actFileNew", "Новый проект", "document-new", QKeySequence("Ctrl+N"));
     make(a.actFileOpen, "actFileOpen", "Открыть проект", "document-open", QKeySequence("Ctrl+O"));
     make(a.actFileSave, "actFileSave", "Сохранить проект", "document-save", QKeySequence("Ctrl+S"));
@@ -61,6 +65,7 @@ TProjectActions CreateProjectActions(QObject* owner) {
     make(a.actCalendar, "actCalendar", "Настройка расписания", "x-office-calendar");
     make(a.actVideoDir, "actVideoDir", "Выбрать папку с видеофайлами", "folder-videos");
     make(a.actImagesDir, "actImagesDir", "Выбрать папку со слайдами", "folder-pictures");
+    make(a.actFontEditor, "actFontEditor", "Редактор шрифтов", "preferences-desktop-font");
     make(a.actGuide, "actGuide", "Руководство пользователя", "help-contents", QKeySequence::HelpContents);
     make(a.actAbout, "actAbout", "О программе", "help-about");
     return a;

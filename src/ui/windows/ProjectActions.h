@@ -1,6 +1,7 @@
 #pragma once
 // The project window's commands in one place: captions, names (a command's objectName is its name, so
 // tests and people find it), icons, shortcuts and tooltips that name the shortcut.
+#include <QKeySequence>
 #include <QString>
 
 class QAction;
@@ -12,12 +13,17 @@ struct TProjectActions {
     QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
     QAction *actUndo, *actRedo;
     QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
-    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir;
+    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir, *actFontEditor;
     QAction *actGuide, *actAbout;
 };
 
 // Creates the actions, owned by owner.
 TProjectActions CreateProjectActions(QObject* owner);
+
+// A command named name (its objectName) with its caption, icon (a name of the editor's set, or none),
+// shortcut and a tooltip that names the shortcut, owned by owner.
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const char* icon = nullptr,
+                    const QKeySequence& key = {});
 
 // Enables or disables a command; a disabled one says why in its tooltip, an enabled one shows its
 // caption and shortcut.
