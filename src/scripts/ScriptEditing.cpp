@@ -11,8 +11,8 @@ namespace tablo {
 
 namespace {
 
-constexpr int kSpaceFont = 6;           // the font whose space is one pixel wide
-constexpr int kScrollingPause = 306;    // 1.5 s
+constexpr int kSpaceFont = 6;         // the font whose space is one pixel wide
+constexpr int kScrollingPause = 306;  // 1.5 s
 const std::string kOnePixelSpaces = "/F006";
 
 bool TakesNoElements(const TStrNode& at) { return at.IsRoot() || at.IsEvent(); }
@@ -134,7 +134,8 @@ std::optional<TScrolling> ExistingScrolling(const TStrNode& block) {
     bool fontFound = false;
     for (int i = 0; i < block.Count(); ++i) {
         const TStrNode& child = *block.Child(i);
-        if (!child.IsText() || (child.Code != kEffectSlideBottom && child.Code != kEffectScrolling)) return std::nullopt;
+        if (!child.IsText() || (child.Code != kEffectSlideBottom && child.Code != kEffectScrolling))
+            return std::nullopt;
         std::string_view line = child.Text;
         // The centring the build puts in front: one-pixel spaces, then the line's font.
         if (line.substr(0, kOnePixelSpaces.size()) == kOnePixelSpaces) {
@@ -157,8 +158,8 @@ void BuildScrolling(TStrNode& block, const TScrolling& scrolling, int boardLines
                     const TFontsLib& fonts) {
     block.ClearChildren();
     const std::string font = FontCode(static_cast<uint8_t>(scrolling.font));
-    const int strs = boardLines == 2 ? (fonts.FontHeight(static_cast<TFontSelector>(scrolling.font)) <= 8 ? 0x21 : 0x12)
-                                     : 0x32;
+    const int strs =
+        boardLines == 2 ? (fonts.FontHeight(static_cast<TFontSelector>(scrolling.font)) <= 8 ? 0x21 : 0x12) : 0x32;
     for (const std::string& raw : scrolling.lines) {
         std::string_view line = raw;
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
@@ -168,7 +169,8 @@ void BuildScrolling(TStrNode& block, const TScrolling& scrolling, int boardLines
         } else {
             const int width = BoardTextWidth(fonts, font + std::string(line));
             const int spaces = std::max(0, (availableWidth - width) / 2);
-            text = AddText(block, kOnePixelSpaces + std::string(static_cast<size_t>(spaces), ' ') + font + std::string(line),
+            text = AddText(block,
+                           kOnePixelSpaces + std::string(static_cast<size_t>(spaces), ' ') + font + std::string(line),
                            kScrollingPause, kEffectSlideBottom, strs);
         }
         text->Speed = scrolling.speed;
