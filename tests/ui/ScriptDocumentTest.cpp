@@ -35,7 +35,8 @@ protected:
         fonts.AddFont(std::move(font));
         doc = std::make_unique<TScriptDocument>(profile, fonts, reporter);
         model = std::make_unique<TScriptTreeModel>(*doc);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     TStrNode& Board(int event, int slot) { return *doc->Tree().Board(event, slot); }
     TStrNode* AddText(TStrNode& at) {

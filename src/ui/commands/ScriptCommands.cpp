@@ -48,8 +48,8 @@ TStrNode* ChangeScript(TScriptDocument& doc, const QString& text, const std::fun
     std::unique_ptr<TStrNode> after = tree.Root().Clone();
     if (after->Serialize() == before->Serialize()) return select;
     const TNodePath selectAfter = PathOf(select);
-    doc.UndoStack()->push(new TScriptChangeCommand(doc, text, std::move(before), selectBefore, std::move(after),
-                                                   selectAfter, mergeKey));
+    doc.UndoStack()->push(
+        new TScriptChangeCommand(doc, text, std::move(before), selectBefore, std::move(after), selectAfter, mergeKey));
     return NodeAt(tree.Root(), selectAfter);
 }
 

@@ -86,7 +86,8 @@ QMimeData* TScriptTreeModel::mimeData(const QModelIndexList& indexes) const {
     return data;
 }
 
-bool TScriptTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const {
+bool TScriptTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                                       const QModelIndex& parent) const {
     return dragged_ && data->hasFormat(kMimeType) && NodeOf(parent);
 }
 
