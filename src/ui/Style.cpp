@@ -42,6 +42,7 @@ QTreeView, QListView, QTableView, QTextEdit, QPlainTextEdit {
     selection-background-color: @SEL; selection-color: @SELTEXT;
 }
 QTreeView::item { padding: 2px 0px; }
+QListView::item:disabled, QTreeView::item:disabled { color: @TEXTDIM; }
 QTreeView::item:selected, QListView::item:selected { background: @SEL; color: @SELTEXT; }
 QLineEdit, QSpinBox, QComboBox {
     background-color: @PANEL; border: 1px solid @FRAME; border-radius: 3px; padding: 2px 4px;

@@ -24,11 +24,14 @@
 #include "ui/QtText.h"
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/BlockParams.h"
+#include "ui/dialogs/Config.h"
 #include "ui/dialogs/EditForm.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ProjDialogs.h"
+#include "ui/dialogs/Scrolling.h"
 #include "ui/documents/FontDocument.h"
 #include "ui/documents/ProjectDocument.h"
 #include "ui/models/ProjectModel.h"
@@ -198,6 +201,16 @@ int Run(int argc, char** argv) {
         TSizeForm size({8, 16, editor.Document().Font().Name()}, &editor);
         Shot(&size, "font-properties");
         Shot(SaveFormBox(&editor).get(), "font-save-question");
+    }
+    {
+        // The script editor's dialogs.
+        TfrmScrolling scrolling({{Cp("Добро пожаловать"), "", Cp("Следующая остановка")}, 0, kSpeedNormal}, app.Fonts(),
+                                16);
+        Shot(&scrolling, "scrolling-dialog", false);
+        TfrmBlockParams block({kSpeedNormal, PauseWord(1, 50)});
+        Shot(&block, "block-parameters");
+        TfrmConfig config(app.EffectSpeeds());
+        Shot(&config, "effect-speeds", false);
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

@@ -150,10 +150,10 @@ void TVisEdit::Copy() {
     const std::string board = model_.CopyBoardText();
     data->setData(kMimeType, QByteArray(board.data(), static_cast<qsizetype>(board.size())));
     // Other programs get the selection's plain text.
-    const std::string selected = model_.Text().substr(
-        model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos,
-        model_.Elements()[static_cast<size_t>(model_.SelEnd() - 1)].end -
-            model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos);
+    const std::string selected =
+        model_.Text().substr(model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos,
+                             model_.Elements()[static_cast<size_t>(model_.SelEnd() - 1)].end -
+                                 model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos);
     data->setText(FromCp1251(PlainOfText(selected)));
     QApplication::clipboard()->setMimeData(data);
 }
