@@ -98,7 +98,9 @@ TEST_F(ProjectWindow, StartsWithOneEmptyGroupAndTheTitleFollowsTheUndoStack) {
     EXPECT_EQ(Act("actFileOpen")->toolTip(), "Открыть проект (Ctrl+O)");
     // Every tool button says what it does.
     for (QToolButton* b : window->findChild<QToolBar*>("tbMain")->findChildren<QToolButton*>())
-        if (b->defaultAction()) EXPECT_FALSE(b->toolTip().isEmpty()) << b->defaultAction()->objectName().toStdString();
+        if (b->defaultAction()) {
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->defaultAction()->objectName().toStdString();
+        }
     // The demo profile has no display, calendar or video.
     EXPECT_FALSE(Act("actMessages")->isVisible());
     EXPECT_FALSE(Act("actCalendar")->isVisible());

@@ -62,7 +62,8 @@ TEST(ScriptDialogs, EffectSpeedsAreEnteredWithinOneTo255) {
     ASSERT_EQ(list->count(), kEffectCount);
     list->setCurrentRow(1);
     const int code = list->item(1)->data(Qt::UserRole).toInt();
-    for (const auto& [typed, stored] : std::vector<std::pair<QString, int>>{{"300", 255}, {"0", 1}, {"abc", 1}, {"17", 17}}) {
+    for (const auto& [typed, stored] :
+         std::vector<std::pair<QString, int>>{{"300", 255}, {"0", 1}, {"abc", 1}, {"17", 17}}) {
         field->setText(typed);
         dialog.ApplyEntry();
         EXPECT_EQ(dialog.Speeds().Delay(code), stored) << typed.toStdString();
