@@ -15,7 +15,10 @@
 #include "ui/Style.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/ProjDialogs.h"
+#include "ui/dialogs/ScriptDialogs.h"
+#include "ui/documents/ScriptDocument.h"
 #include "ui/windows/FrmMainProj.h"
+#include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
 #ifndef TABLO_VERSION
@@ -29,9 +32,11 @@ namespace {
 const char* const kUsage =
     "Использование: tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] [ПРОЕКТ.prj]\n"
     "               tablo-editor --font ШРИФТ.fnt\n"
+    "               tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] --script СЦЕНАРИЙ.prg\n"
     "  --program-dir ПАПКА  папка программы (Tablo.ini, Travon.ini, Fonts); иначе текущая папка\n"
     "  --profile ФАЙЛ       описание оборудования вместо Tablo.ini папки программы\n"
     "  --font ШРИФТ.fnt     только редактор шрифтов, на этом файле\n"
+    "  --script ФАЙЛ.prg    только редактор сценариев табло, на этом файле\n"
     "  --help               эта справка\n"
     "  --version            версия программы";
 
@@ -76,7 +81,8 @@ TEditorOptions ParseEditorArgs(const QStringList& args) {
             options.version = true;
         } else if (TakeValue(args, i, "--program-dir", options.programDir, options.error) ||
                    TakeValue(args, i, "--profile", options.profileFile, options.error) ||
-                   TakeValue(args, i, "--font", options.fontFile, options.error)) {
+                   TakeValue(args, i, "--font", options.fontFile, options.error) ||
+                   TakeValue(args, i, "--script", options.scriptFile, options.error)) {
         } else if (!a.startsWith("-") && options.project.empty()) {
             options.project = a.toStdString();
         } else {
@@ -149,6 +155,16 @@ int RunEditor(int argc, char** argv) {
         return 1;
     }
 
+    if (!options.scriptFile.empty()) {
+        // The script editor alone, on the program folder's fonts and boards.
+        TScriptDialogs scriptDialogs;
+        TfrmTabMain editor(*app, scriptDialogs, reporter);
+        reporter.SetParent(&editor);
+        const std::filesystem::path file = std::filesystem::absolute(options.scriptFile);
+        if (std::filesystem::exists(file) && !editor.Document().Load(file)) return 1;
+        editor.show();
+        return QApplication::exec();
+    }
     TProjDialogs dialogs;
     TEditorSettings settings;
     TfrmMainProj window(*app, reporter, dialogs, settings);

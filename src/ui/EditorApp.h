@@ -18,13 +18,13 @@ struct TEditorOptions {
     std::filesystem::path profileFile;  // empty: the program folder's Tablo.ini
     std::filesystem::path project;      // a project to open at start; empty: a new one
     std::filesystem::path fontFile;     // --font: the font editor alone on this file
+    std::filesystem::path scriptFile;   // --script: the script editor alone on this file
     bool help = false;
     bool version = false;
     std::string error;  // a wrong call, UTF-8
 };
-// tablo-editor [--program-dir DIR] [--profile FILE] [PROJECT.prj] [--font FILE.fnt] [--help] [--version]
-// (also --opt=VALUE);
-// args without the program name.
+// tablo-editor [--program-dir DIR] [--profile FILE] [PROJECT.prj] [--font FILE.fnt] [--script FILE.prg] [--help]
+// [--version] (also --opt=VALUE); args without the program name.
 TEditorOptions ParseEditorArgs(const QStringList& args);
 
 // Runs the editor: the command line (help and version need no display), start-up, the project window,

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -12,6 +13,9 @@
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
+#include "ui/dialogs/ScriptDialogs.h"
+#include "ui/documents/ScriptDocument.h"
+#include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
 namespace tablo {
@@ -82,6 +86,17 @@ bool TProjDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter
     if (!editor.Open(PathOf(file))) return false;
     editor.exec();
     return editor.Saved();
+}
+
+QString TProjDialogs::OpenScriptFile(QWidget* parent, const QString& startDir) {
+    return QFileDialog::getOpenFileName(parent, "Открыть программу", startDir, "Сценарии табло (*.prg);;Все файлы (*)");
+}
+
+void TProjDialogs::RunScriptEditor(QWidget* parent, TStartup& app, const QString& file, TReporter& reporter) {
+    TScriptDialogs dialogs;
+    TfrmTabMain editor(app, dialogs, reporter, false, parent);
+    if (QFileInfo::exists(file) && !editor.Document().Load(PathOf(file))) return;
+    editor.exec();
 }
 
 bool TProjDialogs::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }

@@ -14,6 +14,7 @@ namespace tablo {
 
 class TMessageDB;
 class TReporter;
+class TStartup;
 
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
 std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
@@ -39,6 +40,10 @@ public:
     virtual QString OpenFontFile(QWidget* parent, const QString& startDir);
     // The font editor on a font file, modal; true when the font was saved in it.
     virtual bool RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter);
+    // A stand-alone script to edit (.prg); empty when cancelled.
+    virtual QString OpenScriptFile(QWidget* parent, const QString& startDir);
+    // The script editor on a script file (a file that is not there yet starts as the default script).
+    virtual void RunScriptEditor(QWidget* parent, TStartup& app, const QString& file, TReporter& reporter);
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);
 };

@@ -4,18 +4,18 @@
 
 namespace tablo {
 
-std::unique_ptr<QMessageBox> SaveFormBox(QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, "Редактор шрифтов", "Сохранить изменения?",
+std::unique_ptr<QMessageBox> SaveFormBox(QWidget* parent, const QString& title) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, "Сохранить изменения?",
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box->setObjectName("SaveForm");
-    box->setInformativeText("«Да» — сохранить шрифт и закрыть, «Нет» — закрыть без сохранения, «Отмена» — вернуться.");
+    box->setInformativeText("«Да» — сохранить и закрыть, «Нет» — закрыть без сохранения, «Отмена» — вернуться.");
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
 }
 
-TSaveChoice AskSaveForm(QWidget* parent) {
-    switch (SaveFormBox(parent)->exec()) {
+TSaveChoice AskSaveForm(QWidget* parent, const QString& title) {
+    switch (SaveFormBox(parent, title)->exec()) {
         case QMessageBox::Yes: return TSaveChoice::Yes;
         case QMessageBox::No: return TSaveChoice::No;
         default: return TSaveChoice::Cancel;

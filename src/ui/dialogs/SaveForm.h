@@ -1,5 +1,6 @@
 #pragma once
 // TSaveForm: "Сохранить изменения?" with "Да", "Нет" and "Отмена" (Esc is "Отмена").
+#include <QString>
 #include <memory>
 
 class QMessageBox;
@@ -9,7 +10,8 @@ namespace tablo {
 
 enum class TSaveChoice { Yes, No, Cancel };
 
-std::unique_ptr<QMessageBox> SaveFormBox(QWidget* parent);
-TSaveChoice AskSaveForm(QWidget* parent);
+// title: the window's name ("Редактор шрифтов", "Редактор сценариев").
+std::unique_ptr<QMessageBox> SaveFormBox(QWidget* parent, const QString& title = "Редактор шрифтов");
+TSaveChoice AskSaveForm(QWidget* parent, const QString& title = "Редактор шрифтов");
 
 }  // namespace tablo

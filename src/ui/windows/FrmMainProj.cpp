@@ -193,6 +193,8 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actImagesDir, &QAction::triggered, this, &TfrmMainProj::actImagesDirExecute);
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
+    connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
+    connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
     connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this); });
     // Delete and F2 belong to the tree, so that they do not take the keys from a field being edited.
     for (QAction* action : {a.actDelete, a.actRename}) {
@@ -224,7 +226,7 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     settings->addActions(
         {a.actWorkDir, a.actBusStopsDB, a.actBrightness, a.actCalendar, a.actVideoDir, a.actImagesDir});
     settings->addSeparator();
-    settings->addAction(a.actFontEditor);
+    settings->addActions({a.actStopScript, a.actOpenScript, a.actFontEditor});
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mnuHelp");
     help->addActions({a.actGuide, a.actAbout});
@@ -711,6 +713,18 @@ void TfrmMainProj::actFontEditorExecute() {
         statusBar()->showMessage("Шрифт сохранён и загружен заново: " + file);
     else
         statusBar()->showMessage("Шрифт сохранён: " + file);
+}
+
+// ---- Scripts ----
+
+void TfrmMainProj::actStopScriptExecute() {
+    if (!SettingsLoaded()) return;
+    dialogs_.RunScriptEditor(this, app_, NativeText(NativePath(app_.Setup().StopScriptPath)), reporter_);
+}
+
+void TfrmMainProj::actOpenScriptExecute() {
+    const QString file = dialogs_.OpenScriptFile(this, WorkDirNative());
+    if (!file.isEmpty()) dialogs_.RunScriptEditor(this, app_, file, reporter_);
 }
 
 // ---- Help ----

@@ -82,6 +82,8 @@ public slots:
     void actImagesDirExecute();
     void actGuideExecute();
     void actFontEditorExecute();
+    void actStopScriptExecute();
+    void actOpenScriptExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

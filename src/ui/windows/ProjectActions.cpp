@@ -66,6 +66,8 @@ TProjectActions CreateProjectActions(QObject* owner) {
     make(a.actVideoDir, "actVideoDir", "Выбрать папку с видеофайлами", "folder-videos");
     make(a.actImagesDir, "actImagesDir", "Выбрать папку со слайдами", "folder-pictures");
     make(a.actFontEditor, "actFontEditor", "Редактор шрифтов", "preferences-desktop-font");
+    make(a.actStopScript, "actStopScript", "Сценарий СТОП", "x-office-document-template");
+    make(a.actOpenScript, "actOpenScript", "Открыть программу табло...", "document-open");
     make(a.actGuide, "actGuide", "Руководство пользователя", "help-contents", QKeySequence::HelpContents);
     make(a.actAbout, "actAbout", "О программе", "help-about");
     return a;

@@ -13,7 +13,8 @@ struct TProjectActions {
     QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
     QAction *actUndo, *actRedo;
     QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
-    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir, *actFontEditor;
+    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir, *actFontEditor,
+        *actStopScript, *actOpenScript;
     QAction *actGuide, *actAbout;
 };
 
