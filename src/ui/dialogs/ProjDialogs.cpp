@@ -81,11 +81,7 @@ QString TProjDialogs::OpenFontFile(QWidget* parent, const QString& startDir) {
 }
 
 bool TProjDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter) {
-    TFontDialogs dialogs;
-    TMainForm editor(dialogs, reporter, parent);
-    if (!editor.Open(PathOf(file))) return false;
-    editor.exec();
-    return editor.Saved();
+    return RunFontEditorOn(parent, file, reporter);
 }
 
 QString TProjDialogs::OpenScriptFile(QWidget* parent, const QString& startDir) {

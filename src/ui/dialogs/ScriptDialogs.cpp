@@ -53,11 +53,7 @@ std::optional<TEffectSpeeds> TScriptDialogs::EffectSpeeds(QWidget* parent, const
 }
 
 bool TScriptDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter) {
-    TFontDialogs dialogs;
-    TMainForm editor(dialogs, reporter, parent);
-    if (!editor.Open(PathOf(file))) return false;
-    editor.exec();
-    return editor.Saved();
+    return RunFontEditorOn(parent, file, reporter);
 }
 
 }  // namespace tablo

@@ -528,4 +528,12 @@ void TMainForm::Animation() {
     }
 }
 
+bool RunFontEditorOn(QWidget* parent, const QString& file, TReporter& reporter) {
+    TFontDialogs dialogs;
+    TMainForm editor(dialogs, reporter, parent);
+    if (!editor.Open(PathOf(file))) return false;
+    editor.exec();
+    return editor.Saved();
+}
+
 }  // namespace tablo

@@ -93,4 +93,8 @@ private:
     bool closing_ = false;
 };
 
+// Opens the font editor modally on a font file with the editor's own dialogs; true when the font was
+// saved in it. A font that does not load opens nothing (reported).
+bool RunFontEditorOn(QWidget* parent, const QString& file, TReporter& reporter);
+
 }  // namespace tablo
