@@ -115,6 +115,37 @@ TEST(BusStopsDB, VersionOneAndTwoSaveAlike) {
     EXPECT_EQ(ReadFile(dir / "out3.db"), expected2);
 }
 
+// A stop is read in one pass over its element: the first child of each name counts, the key flag in
+// any form the boolean reader takes, and a form it refuses rejects the stop, as the general readers do.
+TEST(BusStopsDB, StopsAreReadAsTheGeneralReadersReadThem) {
+    for (const char* key : {"true", "false", "TRUE", " false ", "1", "0", "yes", ""}) {
+        TempDir dir;
+        const std::string stop = std::string(R"(<BusStopDesc id=" 4" key=")") + key + R"(" guid="x" id="9">
+  <Name><Lang1 value="b"/><Lang0 value="a"/><Lang0 value="second"/></Name><Name><Lang2 value="other"/></Name>
+  <SoundFile><Lang2/></SoundFile><Coords><Coord0 x=" 1.5" y="+2" size="-7"/></Coords><Coords><C x="3" y="4"/></Coords>
+</BusStopDesc>)";
+        WriteFile(dir / "b.db", R"(<BusStopsDB version="2" LastID="5">)" + stop + "</BusStopsDB>");
+        std::optional<bool> general;
+        try {
+            general = TXmlDocument::ParseUtf8(stop).Root().ReadBool("key", false);
+        } catch (const TXmlFormatError&) {}
+        TBusStopsDB db;
+        db.Load(S(dir / "b.db"));
+        ASSERT_EQ(db.Count(), general ? 1 : 0) << key;
+        if (!general) continue;
+        const TBusStopDescription& d = *db.Get(0);
+        EXPECT_EQ(d.key, *general) << key;
+        EXPECT_EQ(d.id, 4);
+        EXPECT_EQ(d.Name, TLangStrings({"a", "b", ""}));
+        EXPECT_EQ(d.SoundFile, TLangStrings());
+        EXPECT_FALSE(d.guid.IsNull());  // a new one for the invalid text
+        EXPECT_EQ(d.Coords.SetCount(), 1);
+        EXPECT_EQ(d.Point(0).longitude, 1.5);
+        EXPECT_EQ(d.Point(0).latitude, 2);
+        EXPECT_EQ(d.Point(0).size, -7);
+    }
+}
+
 TEST(BusStopsDB, SortedByNameAndNamesThatDifferInCaseMerge) {
     TBusStopsDB db;
     EXPECT_EQ(db.Add(nullptr), -1);
