@@ -88,12 +88,25 @@ TXmlNode TXmlNode::NextSibling() const {
 bool TXmlNode::NameIs(std::string_view asciiName) const { return node_ && asciiName == Pugi().name(); }
 
 bool TXmlNode::NameIsNoCase(std::string_view asciiName) const {
-    // The name as the document holds it: a name with a byte outside ASCII folds to no ASCII name.
-    return node_ && SameTextNoCase(Pugi().name(), asciiName);
+    // The name as the document holds it: a byte outside ASCII folds to no ASCII letter or digit.
+    if (!node_) return false;
+    const char* name = Pugi().name();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const char c : asciiName)
+        if (lower(*name++) != lower(c)) return false;
+    return *name == '\0';
 }
 
 TXmlNode TXmlNode::Child(std::string_view name) const {
     if (!node_) return {};
+    if (name.size() < 64 && std::all_of(name.begin(), name.end(), [](char c) { return c > 0; })) {
+        // An ASCII name (nearly always) is compared as it stands.
+        for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && std::strncmp(name.data(), c.name(), name.size()) == 0 &&
+                c.name()[name.size()] == '\0')
+                return TXmlNode(c.internal_object());
+        return {};
+    }
     const TName n(name);
     for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && std::strcmp(n.c_str(), c.name()) == 0)

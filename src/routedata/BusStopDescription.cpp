@@ -14,8 +14,6 @@ TGuid GuidFromText(std::string_view text) {
     return TGuid::New();
 }
 
-bool NameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
-
 // Text of a KML "coordinates" element without the leading blanks and line ends.
 std::string CoordinatesText(const TXmlNode& owner) {
     const TXmlNode c = owner.Child("coordinates");
@@ -23,14 +21,15 @@ std::string CoordinatesText(const TXmlNode& owner) {
     std::string t = c.Text();
     size_t i = 0;
     while (i < t.size() && static_cast<unsigned char>(t[i]) < '!') ++i;
-    return t.substr(i);
+    t.erase(0, i);
+    return t;
 }
 
 void ReadKmlPoint(const TXmlNode& folder, TBusStopCoord& point) {
     point = TBusStopCoord();
     if (const TXmlNode n = folder.Child("name")) point.value = n.Text();
-    for (const TXmlNode& pm : folder.Children()) {
-        if (!NameIs(pm, "Placemark")) continue;
+    for (TXmlNode pm = folder.FirstChild(); pm; pm = pm.NextSibling()) {
+        if (!pm.NameIsNoCase("Placemark")) continue;
         if (const TXmlNode p = pm.Child("Point")) {
             const std::string t = CoordinatesText(p);
             const size_t c1 = t.find(',');
@@ -45,8 +44,9 @@ void ReadKmlPoint(const TXmlNode& folder, TBusStopCoord& point) {
         }
         if (const TXmlNode line = pm.Child("LineString")) {
             const int length = SegmentLength(CoordinatesText(line));
+            // "0" is ASCII: the text as the document holds it is the text itself.
             const TXmlNode name = pm.Child("name");
-            if (name && name.Text() == "0")
+            if (name && std::string_view(name.RawText()) == "0")
                 point.size = length;
             else
                 point.extraSize = length;
@@ -110,13 +110,13 @@ int TBusStopDescription::CompareByName(const TBusStopDescription& a, const TBusS
 }
 
 bool TBusStopDescription::ReadKmlFolder(const TXmlNode& node) {
-    if (!node || !NameIs(node, "folder")) return false;
+    if (!node.NameIsNoCase("folder")) return false;
     try {
         const TXmlNode name = node.Child("name");
         Name.Set(0, name ? name.Text() : std::string());
         int p = 0;
-        for (const TXmlNode& sub : node.Children()) {
-            if (!NameIs(sub, "folder")) continue;
+        for (TXmlNode sub = node.FirstChild(); sub; sub = sub.NextSibling()) {
+            if (!sub.NameIsNoCase("folder")) continue;
             ReadKmlPoint(sub, Coords.At(p));
             ++p;
         }

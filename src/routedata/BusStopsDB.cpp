@@ -167,11 +167,9 @@ std::string UnusableZones(const std::vector<TBusStopDescriptionPtr>& list) {
     return lines;
 }
 
-bool SameNameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
-
 TXmlNode ChildNoCase(const TXmlNode& parent, std::string_view name) {
-    for (const TXmlNode& c : parent.Children())
-        if (SameNameIs(c, name)) return c;
+    for (TXmlNode c = parent.FirstChild(); c; c = c.NextSibling())
+        if (c.NameIsNoCase(name)) return c;
     return {};
 }
 
@@ -449,7 +447,7 @@ bool TBusStopsDB::ImportKmlFolder(const TXmlNode& node) {
 
 int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     TXmlNode folder;
-    if (kmlRoot && SameNameIs(kmlRoot, "kml"))
+    if (kmlRoot.NameIsNoCase("kml"))
         if (const TXmlNode doc = ChildNoCase(kmlRoot, "Document")) folder = ChildNoCase(doc, "Folder");
     if (!folder) throw TError("В документе KML нет папки остановок (kml → Document → Folder)");
     // Gives the same database as ImportKmlFolder for every stop folder in turn, but with no step that
@@ -478,8 +476,8 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     };
     int count = 0;
     try {
-        for (const TXmlNode& f : folder.Children()) {
-            if (!SameNameIs(f, "Folder")) continue;
+        for (TXmlNode f = folder.FirstChild(); f; f = f.NextSibling()) {
+            if (!f.NameIsNoCase("Folder")) continue;
             auto d = std::make_shared<TBusStopDescription>();
             if (!d->ReadKmlFolder(f)) continue;
             ++count;
