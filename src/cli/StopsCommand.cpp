@@ -22,35 +22,16 @@ namespace {
 // The text is written directly, as nlohmann::json's dump(2) writes the same values (keys in name order,
 // two spaces per level, "[]" for an empty array); a database of many stops then needs no tree of JSON
 // values. Real numbers are formatted by nlohmann::json's own conversion, as its dump does.
-// The UTF-8 form of each Windows-1251 byte 0x80..0xFF: its length, then its bytes.
-struct TUtf8OfHigh {
-    char form[128][4];
-    TUtf8OfHigh() {
-        for (int b = 0x80; b < 0x100; ++b) {
-            const std::string u = Cp1251ToUtf8(std::string(1, static_cast<char>(b)));
-            form[b - 0x80][0] = static_cast<char>(u.size());
-            u.copy(form[b - 0x80] + 1, 3);
-        }
-    }
-};
-
 void AppendString(std::string& out, std::string_view cp1251) {
-    // Runs of plain ASCII are copied as they stand; every other Windows-1251 byte becomes its UTF-8 form
-    // right here, without a converted copy of the text.
-    static const TUtf8OfHigh high;
+    // The runs between the bytes that need an escape are converted straight into the output.
     out += '"';
-    size_t plain = 0;  // start of the run not yet copied
+    size_t plain = 0;  // start of the run not yet written
     for (size_t i = 0; i < cp1251.size(); ++i) {
         const char c = cp1251[i];
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x80 && c != '"' && c != '\\') continue;
-        out.append(cp1251.data() + plain, i - plain);
+        if (b >= 0x20 && c != '"' && c != '\\') continue;
+        AppendCp1251AsUtf8(out, cp1251.substr(plain, i - plain));
         plain = i + 1;
-        if (b >= 0x80) {
-            const char* form = high.form[b - 0x80];
-            out.append(form + 1, static_cast<size_t>(form[0]));
-            continue;
-        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -67,7 +48,7 @@ void AppendString(std::string& out, std::string_view cp1251) {
             }
         }
     }
-    out.append(cp1251.data() + plain, cp1251.size() - plain);
+    AppendCp1251AsUtf8(out, cp1251.substr(plain));
     out += '"';
 }
 

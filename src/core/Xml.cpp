@@ -297,12 +297,10 @@ void AppendAttributeValue(std::string& out, std::string_view cp1251) {
     size_t plain = 0;  // start of the run not yet written
     for (size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '"') continue;
-        out.append(text.data() + plain, i - plain);
+        if (b >= 0x20 && b != '&' && b != '<' && b != '"') continue;
+        AppendCp1251AsUtf8(out, text.substr(plain, i - plain));
         plain = i + 1;
-        if (b >= 0x80)
-            AppendUtf8(out, Cp1251ToUnicode(b));
-        else if (b == '&')
+        if (b == '&')
             out += "&amp;";
         else if (b == '<')
             out += "&lt;";
@@ -311,7 +309,7 @@ void AppendAttributeValue(std::string& out, std::string_view cp1251) {
         else
             out += {'&', '#', static_cast<char>('0' + b / 10), static_cast<char>('0' + b % 10), ';'};
     }
-    out.append(text.data() + plain, text.size() - plain);
+    AppendCp1251AsUtf8(out, text.substr(plain));
 }
 
 TXmlDocument::TXmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}

@@ -70,13 +70,6 @@ std::optional<long long> ParseInt64(std::string_view text) {
     return neg ? -static_cast<long long>(v) : static_cast<long long>(v);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<int> ParseInt(std::string_view text) {
     auto v = ParseInt64(text);
     if (!v || *v < INT_MIN || *v > INT_MAX) return std::nullopt;

@@ -92,6 +92,10 @@ TCoordZone::TCoordZone(double radius, double longitude, double latitude, int azi
 }
 
 bool ZoneFits(double radius, double longitude, double latitude) {
+    // Nearly every point needs no cosine: a zone of up to 1000 km around a point within ±80° of latitude
+    // keeps its latitudes within ±89°, and its longitudes within 52° of the point's, which one wrap
+    // brings back within ±180°.
+    if (std::fabs(radius) <= 1e6 && std::fabs(latitude) <= 80 && std::fabs(longitude) <= 180) return true;
     const TCoordZone z = TCoordZone::Box(radius, longitude, latitude);
     return z.LongitudesFit() && AngleFits(z.latMin) && AngleFits(z.latMax);
 }
