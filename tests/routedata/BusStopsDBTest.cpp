@@ -404,6 +404,29 @@ TEST(BusStopsDB, KmlFolderWithBadCoordinatesIsRefused) {
     EXPECT_EQ(db.Count(), 0);
 }
 
+// Element names in any case; coordinates read past leading blanks and line ends, a text with a letter
+// outside ASCII read in its converted form (and refused as a number).
+TEST(BusStopsDB, KmlCoordinateTexts) {
+    const struct {
+        const char* coordinates;
+        bool read;
+    } cases[] = {{"\n\t 27.6,53.86,0", true}, {"27.6,53.86", true},   {"27.6,53.86\n", true},
+                 {"27.6,53.86,0 ", true},     {"27,6;53.86", false},  {"２7.6,53.86,0", false},
+                 {"27.6,53.86,Ж", true},      {"27.6,53.8Ж,0", false}};
+    for (const auto& c : cases) {
+        const TXmlDocument doc = TXmlDocument::ParseUtf8(
+            std::string("<FOLDER><name>S</name><folder><PLACEMARK><Point><coordinates>") + c.coordinates +
+            "</coordinates></Point></PLACEMARK><placemark><name>0</name><LineString><coordinates>\n 27.6,53.86,0 "
+            "27.6,53.8604,0</coordinates></LineString></placemark></folder></FOLDER>");
+        TBusStopsDB db;
+        ASSERT_EQ(db.ImportKmlFolder(doc.Root()), c.read) << c.coordinates;
+        if (!c.read) continue;
+        EXPECT_EQ(db.Get(0)->Point(0).longitude, 27.6) << c.coordinates;
+        EXPECT_EQ(db.Get(0)->Point(0).latitude, 53.86) << c.coordinates;
+        EXPECT_EQ(db.Get(0)->Point(0).size, 44) << c.coordinates;
+    }
+}
+
 // ImportKmlDocument finds names through collation keys and merges the new stops in at the end; it must
 // give exactly what importing the stop folders one by one gives: found names (case, "*" prefixes,
 // repeats, ignorable characters), merged points, keys issued in document order, the sort order.
