@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Setup.h"
 #include "core/Xml.h"
@@ -535,15 +536,38 @@ TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) 
     for (const auto& d : list_) oldValues.push_back(*d);
     const int oldLastId = lastId_;
     try {
+        // GUIDs and names are found without a search of the whole list per stop: a set of the GUIDs in
+        // the list and, for a merge of more than a few stops (where computing each name's collation key
+        // once costs less than comparing every new name with every name), the first description of
+        // each key (equal keys are equal names under CompareText).
+        const auto guidHash = [](const TGuid& g) {
+            size_t h = g.Data1 ^ (static_cast<size_t>(g.Data2) << 32) ^ (static_cast<size_t>(g.Data3) << 48);
+            for (const uint8_t b : g.Data4) h = h * 131 + b;
+            return h;
+        };
+        std::unordered_set<TGuid, decltype(guidHash)> guids(list_.size() * 2 + 16, guidHash);
+        for (const auto& d : list_) guids.insert(d->guid);
+        const bool byKey = other.list_.size() > 8;
+        std::unordered_map<std::string, TBusStopDescription*> byName;
+        if (byKey)
+            for (const auto& d : list_) byName.emplace(CollationKeyUnmemoised(d->Name.Get(0)), d.get());
         for (const auto& d : other.list_) {
-            if (FindByGuid(d->guid) >= 0) continue;
-            const int same = FindByName(d->Name.Get(0));
-            if (same >= 0) {
-                list_[static_cast<size_t>(same)]->Merge(d.get());
-            } else {
-                d->id = kNoStopId;
-                Add(d);
+            if (guids.contains(d->guid)) continue;
+            std::string key = byKey ? CollationKeyUnmemoised(d->Name.Get(0)) : std::string();
+            TBusStopDescription* same = nullptr;
+            if (byKey) {
+                if (const auto it = byName.find(key); it != byName.end()) same = it->second;
+            } else if (const int i = FindByName(d->Name.Get(0)); i >= 0) {
+                same = list_[static_cast<size_t>(i)].get();
             }
+            if (same) {
+                same->Merge(d.get());
+                continue;
+            }
+            d->id = kNoStopId;
+            if (list_[static_cast<size_t>(Add(d))] != d) continue;  // merged after all (never, as found)
+            guids.insert(d->guid);
+            if (byKey) byName.emplace(std::move(key), d.get());
         }
         Save();
     } catch (const TError& e) {

@@ -544,6 +544,50 @@ TEST(BusStopsDB, MergeFile) {
     EXPECT_EQ(vokzal->Name.Get(1), "Station");  // the same object was merged into
 }
 
+// A merge of many stops finds GUIDs and names through a set and collation keys, one of a few stops by
+// searching the list: both give the same database. The stops below, merged from one file and from files
+// of a few stops in turn (in the same order), cover a known GUID, names in another case or with an
+// ignorable character, repeats within the merge and new names.
+TEST(BusStopsDB, MergeOfManyStopsEqualsMergesOfAFewInTurn) {
+    const auto guid = [](int n) { return "{00000000-0000-0000-0000-0000000000" + std::to_string(10 + n) + "}"; };
+    const auto stop = [](int id, const std::string& g, const std::string& names, const std::string& rest = "") {
+        return "<BusStopDesc id=\"" + std::to_string(id) + "\" guid=\"" + g + "\"><Name>" + names + "</Name>" + rest +
+               "</BusStopDesc>";
+    };
+    std::vector<std::string> stops;  // in name order, as the merge reads them
+    for (int i = 1; i <= 6; ++i) stops.push_back(stop(i, guid(i), "<Lang0 value=\"A0" + std::to_string(i) + "\"/>"));
+    stops.push_back(stop(7, kGuidA, "<Lang0 value=\"B\"/>"));
+    stops.push_back(stop(8, kGuidB, "<Lang0 value=\"C\"/>"));
+    stops.push_back(stop(9, kGuidB, "<Lang0 value=\"D\"/>"));
+    stops.push_back(stop(10, guid(10), "<Lang0 value=\"а&#173;птека\"/><Lang1 value=\"Pharmacy\"/>",
+                         "<Coords><Coord0 x=\"30\" y=\"50\"/></Coords>"));
+    stops.push_back(stop(11, guid(11), "<Lang0 value=\"ВОКЗАЛ\"/><Lang2 value=\"Vakzal\"/>"));
+    stops.push_back(stop(12, guid(12), "<Lang0 value=\"Центр\"/>"));
+    const auto merged = [&](size_t chunk) {
+        TempDir dir;
+        TBusStopsDB db;
+        db.Open(S(dir / "BusStops.db"));
+        db.Add(Stop("Аптека", kGuidA));
+        db.Add(Stop("вокзал", guid(20).c_str()));
+        db.Add(Stop("A03", guid(21).c_str()));
+        for (size_t from = 0; from < stops.size(); from += chunk) {
+            std::string text = "<BusStopsDB version=\"2\" LastID=\"40\">";
+            for (size_t i = from; i < std::min(stops.size(), from + chunk); ++i) text += stops[i];
+            WriteFile(dir / "Merge.db", text + "</BusStopsDB>");
+            EXPECT_EQ(db.MergeFile(S(dir / "Merge.db")), TBusStopsDB::TMergeResult::Merged);
+        }
+        return ReadFile(dir / "BusStops.db");
+    };
+    const std::string once = merged(stops.size());
+    EXPECT_EQ(once, merged(4));
+    EXPECT_EQ(once, merged(1));
+    EXPECT_NE(once.find("Pharmacy"), std::string::npos);
+    EXPECT_NE(once.find("Vakzal"), std::string::npos);
+    EXPECT_EQ(once.find(guid(3)), std::string::npos);  // merged into A03 by name
+    EXPECT_EQ(once.find("\"B\""), std::string::npos);  // the known GUID is skipped
+    EXPECT_EQ(once.find("\"D\""), std::string::npos);  // the GUID just merged is skipped
+}
+
 TEST(BusStopsDB, MergeWhoseSaveFailsChangesNothing) {
     TempDir dir;
     std::filesystem::create_directories(dir / "work");
