@@ -3,6 +3,7 @@
 // makes the window, shows it, reads the project and fills the tree, as the editor does when it starts
 // with a project; "ratio" is the big project's time over the empty one's (the aim: 1.5 at most).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 using namespace tablo;
 
 struct TEditorBench {
-    fs::path root = fs::temp_directory_path() / "tablo-bench-editor";
+    fs::path root = fs::temp_directory_path() / ("tablo-bench-editor-" + std::to_string(getpid()));
     fs::path big = bench::MakeBigProject(root);
     fs::path empty = root / "WorkDir" / "Empty.prj";
     TProjDialogs dialogs;

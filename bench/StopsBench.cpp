@@ -5,6 +5,8 @@
 //    the same for every size: no work per stop that grows with the database);
 //  - `tablo stops list --json` of a 20,000-stop database (the load and the JSON text) against a bare
 //    pugixml parse of the same file ("ratio"; the aim: 3 at most).
+#include <unistd.h>
+
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -48,7 +50,7 @@ std::string MakeKml(int stops) {
 }
 
 struct TStopsBench {
-    fs::path root = fs::temp_directory_path() / "tablo-bench-stops";
+    fs::path root = fs::temp_directory_path() / ("tablo-bench-stops-" + std::to_string(getpid()));
     fs::path kml = root / "stops.kml";
     fs::path db = root / "BusStops.db";
 
@@ -125,18 +127,21 @@ void BM_StopsListJson(benchmark::State& state) {
     TStopsBench b(20000);
     b.Import();
     int listed = 0;
+    double load = 0;
     bench::SideBySide(
         state,
         [&] {
             const auto start = TClock::now();
             TBusStopsDB stops;
             stops.Open(StoredPath(b.db), false);
+            load += SecondsSince(start);
             const std::string json = cli::StopsJson(stops);
             benchmark::DoNotOptimize(json.data());
             listed = stops.Count();
             return SecondsSince(start);
         },
         [&] { return listed == 20000 ? TStopsBench::Parse(b.db) : 0; }, "the database does not parse or lacks stops");
+    state.counters["load_ms"] = 1000 * load / static_cast<double>(state.iterations());
     state.counters["db_mb"] = static_cast<double>(fs::file_size(b.db)) / 1e6;
 }
 BENCHMARK(BM_StopsListJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

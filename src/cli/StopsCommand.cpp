@@ -23,14 +23,15 @@ namespace {
 // two spaces per level, "[]" for an empty array); a database of many stops then needs no tree of JSON
 // values. Real numbers are formatted by nlohmann::json's own conversion, as its dump does.
 void AppendString(std::string& out, std::string_view cp1251) {
-    const std::string text = Cp1251ToUtf8(cp1251);
+    // The runs between the bytes that need an escape are converted straight into the output.
     out += '"';
-    for (const char c : text) {
+    size_t plain = 0;  // start of the run not yet written
+    for (size_t i = 0; i < cp1251.size(); ++i) {
+        const char c = cp1251[i];
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && c != '"' && c != '\\') {
-            out += c;
-            continue;
-        }
+        if (b >= 0x20 && c != '"' && c != '\\') continue;
+        AppendCp1251AsUtf8(out, cp1251.substr(plain, i - plain));
+        plain = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -47,6 +48,7 @@ void AppendString(std::string& out, std::string_view cp1251) {
             }
         }
     }
+    AppendCp1251AsUtf8(out, cp1251.substr(plain));
     out += '"';
 }
 

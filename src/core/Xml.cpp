@@ -78,8 +78,35 @@ TXmlNode TXmlNode::FirstChild() const {
     return {};
 }
 
+TXmlNode TXmlNode::NextSibling() const {
+    if (!node_) return {};
+    for (pugi::xml_node c = Pugi().next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return TXmlNode(c.internal_object());
+    return {};
+}
+
+bool TXmlNode::NameIs(std::string_view asciiName) const { return node_ && asciiName == Pugi().name(); }
+
+bool TXmlNode::NameIsNoCase(std::string_view asciiName) const {
+    // The name as the document holds it: a byte outside ASCII folds to no ASCII letter or digit.
+    if (!node_) return false;
+    const char* name = Pugi().name();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const char c : asciiName)
+        if (lower(*name++) != lower(c)) return false;
+    return *name == '\0';
+}
+
 TXmlNode TXmlNode::Child(std::string_view name) const {
     if (!node_) return {};
+    if (name.size() < 64 && std::all_of(name.begin(), name.end(), [](char c) { return c > 0; })) {
+        // An ASCII name (nearly always) is compared as it stands.
+        for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element && std::strncmp(name.data(), c.name(), name.size()) == 0 &&
+                c.name()[name.size()] == '\0')
+                return TXmlNode(c.internal_object());
+        return {};
+    }
     const TName n(name);
     for (pugi::xml_node c = Pugi().first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && std::strcmp(n.c_str(), c.name()) == 0)
@@ -130,6 +157,8 @@ size_t TXmlNode::RemoveDeeperThan(int levels) {
 
 std::string TXmlNode::Text() const { return node_ ? Cp1251(Pugi().child_value()) : std::string(); }
 
+const char* TXmlNode::RawText() const { return node_ ? Pugi().child_value() : ""; }
+
 void TXmlNode::SetText(std::string_view text) { Pugi().text().set(U8(text).c_str()); }
 
 std::string TXmlNode::OuterXml(std::string_view indent) const {
@@ -164,12 +193,24 @@ bool IsAscii(const char* text) {
     return true;
 }
 
-// The number of an attribute's text (UTF-8): a plain ASCII text is read as it stands, without a copy.
+// The number of an attribute's text (UTF-8): a plain ASCII text is read as it stands, without a copy;
+// the usual form, decimal digits with an optional minus, is read right here.
 std::optional<long long> IntOfValue(const char* text) {
+    const bool minus = *text == '-';
+    const char* p = text + (minus ? 1 : 0);
+    long long v = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits) v = v * 10 + (*p - '0');
+    if (*p == '\0' && digits > 0) return minus ? -v : v;
     return IsAscii(text) ? ParseInt64(text) : ParseInt64(Cp1251(text));
 }
 
 }  // namespace
+
+std::optional<double> TXmlNode::RealOfRaw(const char* raw) {
+    if (!raw) return std::nullopt;
+    return IsAscii(raw) ? ParseReal(raw) : ParseReal(Cp1251(raw));  // ASCII converts to itself
+}
 
 long long TXmlNode::IntOfRaw(std::string_view name, const char* raw, long long def) {
     if (!raw) return def;
@@ -250,6 +291,26 @@ void TXmlNode::SetAttribute(std::string_view name, long long value) { SetAttribu
 void TXmlNode::SetBoolAttribute(std::string_view name, bool value) { SetAttribute(name, value ? "true" : "false"); }
 
 void TXmlNode::SetRealAttribute(std::string_view name, double value) { SetAttribute(name, FormatReal(value)); }
+
+void AppendAttributeValue(std::string& out, std::string_view cp1251) {
+    const std::string_view text = cp1251.substr(0, cp1251.find('\0'));
+    size_t plain = 0;  // start of the run not yet written
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b != '&' && b != '<' && b != '"') continue;
+        AppendCp1251AsUtf8(out, text.substr(plain, i - plain));
+        plain = i + 1;
+        if (b == '&')
+            out += "&amp;";
+        else if (b == '<')
+            out += "&lt;";
+        else if (b == '"')
+            out += "&quot;";
+        else
+            out += {'&', '#', static_cast<char>('0' + b / 10), static_cast<char>('0' + b % 10), ';'};
+    }
+    AppendCp1251AsUtf8(out, text.substr(plain));
+}
 
 TXmlDocument::TXmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
 TXmlDocument::~TXmlDocument() = default;

@@ -32,7 +32,12 @@ public:
     std::string Name() const;
     std::vector<TXmlNode> Children() const;  // child elements in document order
     size_t ChildCount() const;
-    TXmlNode FirstChild() const;                  // first child element, or none
+    TXmlNode FirstChild() const;   // first child element, or none
+    TXmlNode NextSibling() const;  // next element after this one in its parent, or none
+    // Whether the element's name is exactly asciiName / equal to it ignoring case, for names of ASCII
+    // letters and digits (readers of many elements compare names without converting them).
+    bool NameIs(std::string_view asciiName) const;
+    bool NameIsNoCase(std::string_view asciiName) const;
     TXmlNode Child(std::string_view name) const;  // first child element with that name, or none
     TXmlNode AppendChild(std::string_view name);
     // Appends a deep copy of another node (of any document).
@@ -43,6 +48,9 @@ public:
     size_t RemoveDeeperThan(int levels);
 
     std::string Text() const;  // text content
+    // The text content as the document holds it (UTF-8, never nullptr); for an ASCII text it is what
+    // Text() gives.
+    const char* RawText() const;
     void SetText(std::string_view text);
     // The element serialised as XML text (no declaration); indent "" gives one line.
     std::string OuterXml(std::string_view indent = "") const;
@@ -55,6 +63,8 @@ public:
     void RawAttributes(const std::string_view* names, size_t count, const char** values) const;
     static std::string TextOfRaw(const char* raw);
     static long long IntOfRaw(std::string_view name, const char* raw, long long def);
+    // The number of such a text as ParseReal reads the text TextOfRaw gives; none for nullptr.
+    static std::optional<double> RealOfRaw(const char* raw);
 
     // Readers with a default (the document's conventions): absent gives the default.
     std::string ReadText(std::string_view name, std::string_view def = {}) const;
@@ -81,6 +91,11 @@ private:
     pugi::xml_node Pugi() const;
     void* node_ = nullptr;  // pugi::xml_node_struct
 };
+
+// Appends a Windows-1251 text as the value of an attribute in a UTF-8 document, exactly as a document's
+// ToUtf8 writes it: converted, with &amp; &lt; &quot; and &#NN; for control characters, and ending at
+// a NUL byte. For writers of large documents that write their text directly.
+void AppendAttributeValue(std::string& out, std::string_view cp1251);
 
 class TXmlDocument {
 public:

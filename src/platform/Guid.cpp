@@ -1,6 +1,5 @@
 #include "platform/Guid.h"
 
-#include <cstdio>
 #include <random>
 
 #include "platform/Numbers.h"
@@ -44,11 +43,26 @@ std::optional<TGuid> TGuid::Parse(std::string_view t) {
 }
 
 std::string TGuid::ToString() const {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(Data1),
-                  static_cast<unsigned>(Data2), static_cast<unsigned>(Data3), Data4[0], Data4[1], Data4[2], Data4[3],
-                  Data4[4], Data4[5], Data4[6], Data4[7]);
-    return buf;
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" written digit by digit: a stop database of many stops
+    // writes one per stop.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(38, '{');
+    size_t at = 1;
+    const auto put = [&](uint32_t value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out[at++] = kHex[(value >> shift) & 15];
+    };
+    put(Data1, 8);
+    out[at++] = '-';
+    put(Data2, 4);
+    out[at++] = '-';
+    put(Data3, 4);
+    out[at++] = '-';
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) out[at++] = '-';
+        put(Data4[i], 2);
+    }
+    out[at] = '}';
+    return out;
 }
 
 bool TGuid::IsNull() const { return *this == TGuid{}; }

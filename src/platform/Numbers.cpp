@@ -23,8 +23,17 @@ std::string FormatReal(double value, int decimals) {
     return std::string(buf, r.ptr);
 }
 
+namespace {
+// The text without the blanks (bytes up to the space) at its ends, as Trim gives it, without a copy.
+std::string_view TrimmedView(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+}  // namespace
+
 std::optional<double> ParseReal(std::string_view text) {
-    const std::string t = Trim(text);
+    const std::string_view t = TrimmedView(text);
     if (t.empty()) return std::nullopt;
     const char* b = t.data();
     const char* e = b + t.size();
@@ -36,7 +45,7 @@ std::optional<double> ParseReal(std::string_view text) {
 }
 
 std::optional<long long> ParseInt64(std::string_view text) {
-    const std::string t = Trim(text);
+    const std::string_view t = TrimmedView(text);
     if (t.empty()) return std::nullopt;
     const char* b = t.data();
     const char* e = b + t.size();
@@ -59,13 +68,6 @@ std::optional<long long> ParseInt64(std::string_view text) {
     if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
     if (v > static_cast<unsigned long long>(LLONG_MAX)) return std::nullopt;
     return neg ? -static_cast<long long>(v) : static_cast<long long>(v);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<int> ParseInt(std::string_view text) {

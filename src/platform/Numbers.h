@@ -23,7 +23,13 @@ std::optional<int> ParseInt(std::string_view text);
 std::string ZeroPadded(long long number, int width);
 
 // Value of a hexadecimal digit (either case), or -1.
-int HexDigit(char c);
+inline int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 std::optional<long long> ParseInt64(std::string_view text);
 
 }  // namespace tablo

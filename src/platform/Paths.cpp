@@ -28,8 +28,8 @@ std::string FindNoCase(const fs::path& dir, const std::string& cpName) {
     return entry ? entry->name : std::string();
 }
 
-// The native path as written, every component taken by its exact name.
-fs::path DirectPath(std::string_view stored) {
+// The native path as written, every component taken by its exact name (stored is not empty).
+fs::path WrittenPath(std::string_view stored) {
     std::string direct = IsSep(stored[0]) ? "/" : "";
     size_t i = 0;
     while (i < stored.size()) {
@@ -53,7 +53,7 @@ fs::path NativePath(std::string_view stored) {
     // The common case first: the path exists as written, so every component matches exactly and one
     // look-up answers for all of them.
     {
-        fs::path p = DirectPath(stored);
+        fs::path p = WrittenPath(stored);
         if (fs::exists(fs::symlink_status(p, ec))) return p;
     }
     fs::path out = IsSep(stored[0]) ? fs::path("/") : fs::path();
@@ -79,6 +79,10 @@ fs::path NativePath(std::string_view stored) {
         i = j;
     }
     return out;
+}
+
+fs::path DirectPath(std::string_view stored) {
+    return stored.empty() || IsWindowsAbsolute(stored) ? fs::path() : WrittenPath(stored);
 }
 
 std::string StoredPath(const fs::path& native) {
@@ -143,7 +147,7 @@ TPathInfo LookUpPath(std::string_view stored) {
     TPathInfo info;
     if (stored.empty() || IsWindowsAbsolute(stored)) return info;
     struct stat st {};
-    fs::path p = DirectPath(stored);
+    fs::path p = WrittenPath(stored);
     if (::stat(p.c_str(), &st) != 0) {
         p = NativePath(stored);
         if (p.empty() || ::stat(p.c_str(), &st) != 0) return info;

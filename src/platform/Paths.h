@@ -16,6 +16,10 @@ namespace tablo {
 // that does not exist under its exact name is looked up case-insensitively. A Windows drive path
 // ("C:\...") or a UNC path has no native form: the result is empty (a missing file).
 std::filesystem::path NativePath(std::string_view stored);
+// The native path of a stored path as written, every component by its exact name, without looking at
+// the file system: for opening a file that nearly always exists as written, with NativePath only when
+// it does not. Empty for a Windows drive or UNC path, as with NativePath.
+std::filesystem::path DirectPath(std::string_view stored);
 // Stored form of a native path: UTF-8 to Windows-1251, "/" to "\".
 std::string StoredPath(const std::filesystem::path& native);
 

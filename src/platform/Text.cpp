@@ -163,9 +163,16 @@ inline size_t CopyAscii8(const char* from, const char* end, char*& to) {
 }  // namespace
 
 std::string Cp1251ToUtf8(std::string_view text) {
+    std::string out;
+    AppendCp1251AsUtf8(out, text);
+    return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view text) {
     const Utf8OfHigh& high = HighForms();
-    std::string out(text.size() * 3, '\0');
-    char* p = out.data();
+    const size_t at = out.size();
+    out.resize(at + text.size() * 3);
+    char* p = out.data() + at;
     const char* s = text.data();
     const char* const end = s + text.size();
     while (s < end) {
@@ -183,7 +190,6 @@ std::string Cp1251ToUtf8(std::string_view text) {
         }
     }
     out.resize(static_cast<size_t>(p - out.data()));
-    return out;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

@@ -16,6 +16,8 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 int UnicodeToCp1251(char32_t cp);
 
 std::string Cp1251ToUtf8(std::string_view text);
+// The same, appended to out (for writers of long texts made of many pieces).
+void AppendCp1251AsUtf8(std::string& out, std::string_view text);
 // Characters without a Windows-1251 byte become '?'. Malformed UTF-8 bytes become '?' too.
 std::string Utf8ToCp1251(std::string_view text);
 // Shorthand for UTF-8 literals of the source code that become Windows-1251 data.

@@ -1,5 +1,7 @@
 #include "routedata/BusStopDescription.h"
 
+#include <algorithm>
+
 #include "core/Xml.h"
 #include "platform/Collation.h"
 #include "platform/Numbers.h"
@@ -14,13 +16,16 @@ TGuid GuidFromText(std::string_view text) {
     return TGuid::New();
 }
 
-bool NameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
-
-// Text of a KML "coordinates" element without the leading blanks and line ends.
-std::string CoordinatesText(const TXmlNode& owner) {
+// Text of a KML "coordinates" element without the leading blanks and line ends. An ASCII text (nearly
+// always) is the text as the document holds it; any other is converted into store.
+std::string_view CoordinatesText(const TXmlNode& owner, std::string& store) {
     const TXmlNode c = owner.Child("coordinates");
     if (!c) throw TError("нет элемента coordinates");
-    std::string t = c.Text();
+    std::string_view t = c.RawText();
+    if (std::any_of(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+        store = c.Text();
+        t = store;
+    }
     size_t i = 0;
     while (i < t.size() && static_cast<unsigned char>(t[i]) < '!') ++i;
     return t.substr(i);
@@ -29,24 +34,26 @@ std::string CoordinatesText(const TXmlNode& owner) {
 void ReadKmlPoint(const TXmlNode& folder, TBusStopCoord& point) {
     point = TBusStopCoord();
     if (const TXmlNode n = folder.Child("name")) point.value = n.Text();
-    for (const TXmlNode& pm : folder.Children()) {
-        if (!NameIs(pm, "Placemark")) continue;
+    for (TXmlNode pm = folder.FirstChild(); pm; pm = pm.NextSibling()) {
+        if (!pm.NameIsNoCase("Placemark")) continue;
+        std::string store;
         if (const TXmlNode p = pm.Child("Point")) {
-            const std::string t = CoordinatesText(p);
+            const std::string_view t = CoordinatesText(p, store);
             const size_t c1 = t.find(',');
-            if (c1 == std::string::npos) throw TError("неверные координаты точки");
+            if (c1 == std::string_view::npos) throw TError("неверные координаты точки");
             const size_t c2 = t.find(',', c1 + 1);
-            const auto lon = ParseReal(std::string_view(t).substr(0, c1));
-            const auto lat = ParseReal(
-                std::string_view(t).substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+            const auto lon = ParseReal(t.substr(0, c1));
+            const auto lat =
+                ParseReal(t.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
             if (!lon || !lat) throw TError("неверные координаты точки");
             point.SetLongitude(*lon);
             point.SetLatitude(*lat);
         }
         if (const TXmlNode line = pm.Child("LineString")) {
-            const int length = SegmentLength(CoordinatesText(line));
+            const int length = SegmentLength(CoordinatesText(line, store));
+            // "0" is ASCII: the text as the document holds it is the text itself.
             const TXmlNode name = pm.Child("name");
-            if (name && name.Text() == "0")
+            if (name && std::string_view(name.RawText()) == "0")
                 point.size = length;
             else
                 point.extraSize = length;
@@ -110,13 +117,13 @@ int TBusStopDescription::CompareByName(const TBusStopDescription& a, const TBusS
 }
 
 bool TBusStopDescription::ReadKmlFolder(const TXmlNode& node) {
-    if (!node || !NameIs(node, "folder")) return false;
+    if (!node.NameIsNoCase("folder")) return false;
     try {
         const TXmlNode name = node.Child("name");
         Name.Set(0, name ? name.Text() : std::string());
         int p = 0;
-        for (const TXmlNode& sub : node.Children()) {
-            if (!NameIs(sub, "folder")) continue;
+        for (TXmlNode sub = node.FirstChild(); sub; sub = sub.NextSibling()) {
+            if (!sub.NameIsNoCase("folder")) continue;
             ReadKmlPoint(sub, Coords.At(p));
             ++p;
         }

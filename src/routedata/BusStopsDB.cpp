@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/Setup.h"
 #include "core/Xml.h"
@@ -44,39 +45,63 @@ const char* LangName(int i) {
     return names[i];
 }
 
-void ReadLangs(const TXmlNode& parent, std::string_view name, TLangStrings& out) {
-    const TXmlNode n = parent.Child(name);
-    for (int i = 0; i < TLangStrings::kCount; ++i) {
-        const TXmlNode lang = n ? n.Child(LangName(i)) : TXmlNode();
-        out.Set(i, lang ? lang.ReadText("value") : std::string());
-    }
+// The texts of the Lang0..Lang2 children of n (the first of each name, its "value"), in one pass over
+// them; an absent element or attribute reads empty.
+void ReadLangs(const TXmlNode& n, TLangStrings& out) {
+    static constexpr std::string_view value[] = {"value"};
+    const char* raw[TLangStrings::kCount] = {};
+    bool seen[TLangStrings::kCount] = {};
+    for (TXmlNode c = n.FirstChild(); c; c = c.NextSibling())
+        for (int i = 0; i < TLangStrings::kCount; ++i)
+            if (!seen[i] && c.NameIs(LangName(i))) {
+                seen[i] = true;
+                c.RawAttributes(value, 1, &raw[i]);
+                break;
+            }
+    for (int i = 0; i < TLangStrings::kCount; ++i) out.Set(i, TXmlNode::TextOfRaw(raw[i]));
 }
 
-// Version 2 element; nullptr when the element is rejected.
+// Version 2 element; nullptr when the element is rejected. Read in one pass over its attributes and
+// children (the first child of each name counts); each value is read as ReadInt, ReadText, ReadBool,
+// ReadReal and ReadIntEM read it, and a value they refuse is refused by them, with their message.
 TBusStopDescriptionPtr ReadCurrent(const TXmlNode& e) {
-    if (!e.HasAttribute("id")) return nullptr;
-    auto d = std::make_shared<TBusStopDescription>(e.ReadText("guid"));
-    d->id = static_cast<uint16_t>(e.ReadInt("id", 0) & 0xFFFF);
-    d->key = e.ReadBool("key", false);
-    ReadLangs(e, "Name", d->Name);
-    ReadLangs(e, "SoundFile", d->SoundFile);
-    if (const TXmlNode coords = e.Child("Coords")) {
+    static constexpr std::string_view attributes[] = {"id", "guid", "key"};
+    const char* top[std::size(attributes)];
+    e.RawAttributes(attributes, std::size(attributes), top);
+    if (!top[0]) return nullptr;
+    // A GUID text with a byte outside ASCII is invalid in either form.
+    auto d = std::make_shared<TBusStopDescription>(top[1] ? std::string_view(top[1]) : std::string_view());
+    d->id = static_cast<uint16_t>(TXmlNode::IntOfRaw("id", top[0], 0) & 0xFFFF);
+    if (top[2] && std::string_view(top[2]) == "true")
+        d->key = true;
+    else if (top[2] && std::string_view(top[2]) != "false")
+        d->key = e.ReadBool("key", false);
+    TXmlNode names, sounds, coords;
+    for (TXmlNode c = e.FirstChild(); c; c = c.NextSibling()) {
+        if (!names && c.NameIs("Name"))
+            names = c;
+        else if (!sounds && c.NameIs("SoundFile"))
+            sounds = c;
+        else if (!coords && c.NameIs("Coords"))
+            coords = c;
+    }
+    ReadLangs(names, d->Name);
+    ReadLangs(sounds, d->SoundFile);
+    if (coords) {
         int p = 0;
-        // The attributes of a point in one pass; each is read as ReadReal, ReadText and ReadIntEM read it
-        // (a value they refuse is refused by them, with their message).
-        static constexpr std::string_view names[] = {"x", "y", "value", "size", "extraSize", "azimuth"};
-        const char* raw[std::size(names)];
+        static constexpr std::string_view point[] = {"x", "y", "value", "size", "extraSize", "azimuth"};
+        const char* raw[std::size(point)];
         auto real = [&](const TXmlNode& c, size_t i) {
             if (!raw[i]) return 0.0;
-            const auto v = ParseReal(TXmlNode::TextOfRaw(raw[i]));
-            return v ? *v : c.ReadReal(names[i], 0);
+            const auto v = TXmlNode::RealOfRaw(raw[i]);
+            return v ? *v : c.ReadReal(point[i], 0);
         };
         auto intEM = [&](size_t i) {
-            return raw[i] && *raw[i] ? static_cast<int>(TXmlNode::IntOfRaw(names[i], raw[i], 0)) : 0;
+            return raw[i] && *raw[i] ? static_cast<int>(TXmlNode::IntOfRaw(point[i], raw[i], 0)) : 0;
         };
-        for (const TXmlNode& c : coords.Children()) {
+        for (TXmlNode c = coords.FirstChild(); c; c = c.NextSibling()) {
             TBusStopCoord& pt = d->Point(p++);  // a ninth point raises "TCoordList - Pos>=Total"
-            c.RawAttributes(names, std::size(names), raw);
+            c.RawAttributes(point, std::size(point), raw);
             pt.SetLongitude(real(c, 0));
             pt.SetLatitude(real(c, 1));
             pt.value = TXmlNode::TextOfRaw(raw[2]);
@@ -143,11 +168,9 @@ std::string UnusableZones(const std::vector<TBusStopDescriptionPtr>& list) {
     return lines;
 }
 
-bool SameNameIs(const TXmlNode& node, std::string_view name) { return SameTextNoCase(node.Name(), name); }
-
 TXmlNode ChildNoCase(const TXmlNode& parent, std::string_view name) {
-    for (const TXmlNode& c : parent.Children())
-        if (SameNameIs(c, name)) return c;
+    for (TXmlNode c = parent.FirstChild(); c; c = c.NextSibling())
+        if (c.NameIsNoCase(name)) return c;
     return {};
 }
 
@@ -203,7 +226,7 @@ TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
     }
     int rejected = 0;
     std::string firstProblem;
-    for (const TXmlNode& e : root.Children()) {
+    for (TXmlNode e = root.FirstChild(); e; e = e.NextSibling()) {
         try {
             TBusStopDescriptionPtr d = version == 1 ? ReadOld(e) : ReadCurrent(e);
             if (!d) {
@@ -232,48 +255,83 @@ TBusStopsDB::TLoadState TBusStopsDB::Load(const std::string& storedPath) {
 
 void TBusStopsDB::Save() const { SaveAs(path_); }
 
-void TBusStopsDB::SaveAs(const std::string& storedPath) const {
-    TXmlDocument doc = TXmlDocument::Create("BusStopsDB");
-    TXmlNode root = doc.Root();
-    root.SetAttribute("version", kCurrentVersion);
-    root.SetAttribute("LastID", lastId_);
-    for (const auto& d : list_) {
-        TXmlNode e = root.AppendChild("BusStopDesc");
-        e.SetAttribute("id", static_cast<int>(d->id));
-        if (d->key) e.SetAttribute("key", "true");
-        e.SetAttribute("guid", d->GuidText());
-        auto writeLangs = [&](std::string_view name, const TLangStrings& s) {
-            TXmlNode n = e.AppendChild(name);
-            for (int i = 0; i < TLangStrings::kCount; ++i)
-                if (!s.Get(i).empty()) n.AppendChild(LangName(i)).SetAttribute("value", s.Get(i));
-        };
-        writeLangs("Name", d->Name);
-        writeLangs("SoundFile", d->SoundFile);
-        e.AppendChild("AdSoundFile");
-        e.AppendChild("AdText");
-        TXmlNode coords = e.AppendChild("Coords");
+namespace {
+
+// The text of the database (version 2) as a document of the XML layer writes it with one tab per level;
+// written directly, since a database of many stops would otherwise be built as a document first.
+std::string DatabaseText(const std::vector<TBusStopDescriptionPtr>& list, int lastId) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BusStopsDB version=\"" +
+                      std::to_string(kCurrentVersion) + "\" LastID=\"" + std::to_string(lastId) + "\"";
+    if (list.empty()) return out + " />\n";
+    out.reserve(list.size() * 600);
+    out += ">\n";
+    const auto attribute = [&out](std::string_view name, std::string_view value) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        AppendAttributeValue(out, value);
+        out += '"';
+    };
+    const auto langs = [&](std::string_view name, const TLangStrings& s) {
+        out += "\t\t<";
+        out += name;
+        bool any = false;
+        for (int i = 0; i < TLangStrings::kCount; ++i) {
+            if (s.Get(i).empty()) continue;
+            out += any ? "\t\t\t<" : ">\n\t\t\t<";
+            any = true;
+            out += LangName(i);
+            attribute("value", s.Get(i));
+            out += " />\n";
+        }
+        if (!any) {
+            out += " />\n";
+            return;
+        }
+        out += "\t\t</";
+        out += name;
+        out += ">\n";
+    };
+    for (const auto& d : list) {
+        out += "\t<BusStopDesc";
+        attribute("id", std::to_string(d->id));
+        if (d->key) attribute("key", "true");
+        attribute("guid", d->GuidText());
+        out += ">\n";
+        langs("Name", d->Name);
+        langs("SoundFile", d->SoundFile);
+        out += "\t\t<AdSoundFile />\n\t\t<AdText />\n\t\t<Coords";
+        bool any = false;
         for (int i = 0; i < kCoordCount; ++i) {
             const TBusStopCoord& p = d->Coords.At(i);
             if (!p.IsSet()) continue;
-            static const char* const names[] = {"Coord0", "Coord1", "Coord2", "Coord3",
-                                                "Coord4", "Coord5", "Coord6", "Coord7"};
-            static_assert(std::size(names) == kCoordCount);
-            TXmlNode c = coords.AppendChild(names[i]);
-            c.SetAttribute("x", FormatCoord(p.longitude));
-            c.SetAttribute("y", FormatCoord(p.latitude));
-            c.SetAttribute("value", p.value);
-            c.SetAttribute("size", p.size);
-            c.SetAttribute("extraSize", p.extraSize);
-            c.SetAttribute("azimuth", p.azimuth);
+            out += any ? "\t\t\t<Coord" : ">\n\t\t\t<Coord";
+            any = true;
+            out += static_cast<char>('0' + i);  // kCoordCount is 8: one digit
+            attribute("x", FormatCoord(p.longitude));
+            attribute("y", FormatCoord(p.latitude));
+            attribute("value", p.value);
+            attribute("size", std::to_string(p.size));
+            attribute("extraSize", std::to_string(p.extraSize));
+            attribute("azimuth", std::to_string(p.azimuth));
+            out += " />\n";
         }
+        out += any ? "\t\t</Coords>\n\t</BusStopDesc>\n" : " />\n\t</BusStopDesc>\n";
     }
+    out += "</BusStopsDB>\n";
+    return out;
+}
+
+}  // namespace
+
+void TBusStopsDB::SaveAs(const std::string& storedPath) const {
     const std::filesystem::path file = NativePath(storedPath);
     if (file.empty()) throw TError("Неверный путь базы данных остановок: " + Cp1251ToUtf8(storedPath));
     // The folder of the file is created when it is missing (one level only).
     std::error_code ec;
     if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec))
         std::filesystem::create_directory(file.parent_path(), ec);
-    doc.SaveFile(file);
+    WriteFileAtomic(file, DatabaseText(list_, lastId_));
 }
 
 const TBusStopDescriptionPtr& TBusStopsDB::Get(int index) const {
@@ -390,7 +448,7 @@ bool TBusStopsDB::ImportKmlFolder(const TXmlNode& node) {
 
 int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     TXmlNode folder;
-    if (kmlRoot && SameNameIs(kmlRoot, "kml"))
+    if (kmlRoot.NameIsNoCase("kml"))
         if (const TXmlNode doc = ChildNoCase(kmlRoot, "Document")) folder = ChildNoCase(doc, "Folder");
     if (!folder) throw TError("В документе KML нет папки остановок (kml → Document → Folder)");
     // Gives the same database as ImportKmlFolder for every stop folder in turn, but with no step that
@@ -419,8 +477,8 @@ int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     };
     int count = 0;
     try {
-        for (const TXmlNode& f : folder.Children()) {
-            if (!SameNameIs(f, "Folder")) continue;
+        for (TXmlNode f = folder.FirstChild(); f; f = f.NextSibling()) {
+            if (!f.NameIsNoCase("Folder")) continue;
             auto d = std::make_shared<TBusStopDescription>();
             if (!d->ReadKmlFolder(f)) continue;
             ++count;
@@ -478,15 +536,38 @@ TBusStopsDB::TMergeResult TBusStopsDB::MergeFile(const std::string& storedPath) 
     for (const auto& d : list_) oldValues.push_back(*d);
     const int oldLastId = lastId_;
     try {
+        // GUIDs and names are found without a search of the whole list per stop: a set of the GUIDs in
+        // the list and, for a merge of more than a few stops (where computing each name's collation key
+        // once costs less than comparing every new name with every name), the first description of
+        // each key (equal keys are equal names under CompareText).
+        const auto guidHash = [](const TGuid& g) {
+            size_t h = g.Data1 ^ (static_cast<size_t>(g.Data2) << 32) ^ (static_cast<size_t>(g.Data3) << 48);
+            for (const uint8_t b : g.Data4) h = h * 131 + b;
+            return h;
+        };
+        std::unordered_set<TGuid, decltype(guidHash)> guids(list_.size() * 2 + 16, guidHash);
+        for (const auto& d : list_) guids.insert(d->guid);
+        const bool byKey = other.list_.size() > 8;
+        std::unordered_map<std::string, TBusStopDescription*> byName;
+        if (byKey)
+            for (const auto& d : list_) byName.emplace(CollationKeyUnmemoised(d->Name.Get(0)), d.get());
         for (const auto& d : other.list_) {
-            if (FindByGuid(d->guid) >= 0) continue;
-            const int same = FindByName(d->Name.Get(0));
-            if (same >= 0) {
-                list_[static_cast<size_t>(same)]->Merge(d.get());
-            } else {
-                d->id = kNoStopId;
-                Add(d);
+            if (guids.contains(d->guid)) continue;
+            std::string key = byKey ? CollationKeyUnmemoised(d->Name.Get(0)) : std::string();
+            TBusStopDescription* same = nullptr;
+            if (byKey) {
+                if (const auto it = byName.find(key); it != byName.end()) same = it->second;
+            } else if (const int i = FindByName(d->Name.Get(0)); i >= 0) {
+                same = list_[static_cast<size_t>(i)].get();
             }
+            if (same) {
+                same->Merge(d.get());
+                continue;
+            }
+            d->id = kNoStopId;
+            if (list_[static_cast<size_t>(Add(d))] != d) continue;  // merged after all (never, as found)
+            guids.insert(d->guid);
+            if (byKey) byName.emplace(std::move(key), d.get());
         }
         Save();
     } catch (const TError& e) {

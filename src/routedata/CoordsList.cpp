@@ -92,6 +92,10 @@ TCoordZone::TCoordZone(double radius, double longitude, double latitude, int azi
 }
 
 bool ZoneFits(double radius, double longitude, double latitude) {
+    // Nearly every point needs no cosine: a zone of up to 1000 km around a point within ±80° of latitude
+    // keeps its latitudes within ±89°, and its longitudes within 52° of the point's, which one wrap
+    // brings back within ±180°.
+    if (std::fabs(radius) <= 1e6 && std::fabs(latitude) <= 80 && std::fabs(longitude) <= 180) return true;
     const TCoordZone z = TCoordZone::Box(radius, longitude, latitude);
     return z.LongitudesFit() && AngleFits(z.latMin) && AngleFits(z.latMax);
 }
@@ -284,31 +288,29 @@ int TCoordList::SetCount() const {
 }
 
 int SegmentLength(std::string_view coordinates) {
-    std::vector<std::string> triples;
-    std::string cur;
-    for (char c : coordinates) {
-        if (static_cast<unsigned char>(c) < '!') {
-            if (!cur.empty()) triples.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
+    // The first two triples: runs of bytes from '!' up, between bytes below it.
+    std::string_view triples[2];
+    size_t count = 0;
+    for (size_t i = 0; count < 2;) {
+        while (i < coordinates.size() && static_cast<unsigned char>(coordinates[i]) < '!') ++i;
+        if (i == coordinates.size()) break;
+        const size_t start = i;
+        while (i < coordinates.size() && static_cast<unsigned char>(coordinates[i]) >= '!') ++i;
+        triples[count++] = coordinates.substr(start, i - start);
     }
-    if (!cur.empty()) triples.push_back(std::move(cur));
-    auto parse = [&](const std::string& t, double& lon, double& lat) {
+    auto parse = [&](std::string_view t, double& lon, double& lat) {
         const size_t c1 = t.find(',');
         if (c1 == std::string::npos) return false;
         const size_t c2 = t.find(',', c1 + 1);
-        auto a = ParseReal(std::string_view(t).substr(0, c1));
-        auto b =
-            ParseReal(std::string_view(t).substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+        auto a = ParseReal(t.substr(0, c1));
+        auto b = ParseReal(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
         if (!a || !b) return false;
         lon = *a;
         lat = *b;
         return true;
     };
     double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-    if (triples.size() < 2 || !parse(triples[0], lon1, lat1) || !parse(triples[1], lon2, lat2) || std::fabs(lat1) >= 90)
+    if (count < 2 || !parse(triples[0], lon1, lat1) || !parse(triples[1], lon2, lat2) || std::fabs(lat1) >= 90)
         throw TError("Неверные координаты отрезка: \"" + Cp1251ToUtf8(coordinates.substr(0, 200)) + "\"");
     const double dx = std::fabs(lon1 - lon2) * MetresPerDegreeLon(lat1);
     const double dy = std::fabs(lat1 - lat2) * kMetresPerDegreeLat;

@@ -53,10 +53,17 @@ TProjectItem::TProjectItem(std::string path, const std::string& number, const st
 std::unique_ptr<TProjectItem> TProjectItem::FromRouteFile(const std::string& path, TReporter& reporter) {
     TRoute route;
     TCollectingReporter collected;
-    const TRouteLoad r = route.LoadHeader(NativePath(path), collected);
+    // The file is opened by its path as written, which nearly always exists; its letter case is looked
+    // up only when nothing is there (NativePath gives the same path whenever something is).
+    fs::path native = DirectPath(path);
+    TRouteLoad r = route.LoadHeader(native, collected);
+    std::error_code ec;
+    if (r == TRouteLoad::Unreadable && !fs::exists(fs::symlink_status(native, ec))) {
+        collected.entries.clear();
+        native = NativePath(path);
+        r = route.LoadHeader(native, collected);
+    }
     if (r == TRouteLoad::Unreadable) {
-        std::error_code ec;
-        const fs::path native = NativePath(path);
         if (native.empty() || !fs::is_regular_file(native, ec))
             throw TError("Файл маршрута не найден: " + Cp1251ToUtf8(path));
         throw TError(collected.entries.empty() ? "Не удалось прочитать файл маршрута " + Cp1251ToUtf8(path)

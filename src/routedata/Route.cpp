@@ -1,5 +1,6 @@
 #include "routedata/Route.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/Xml.h"
@@ -311,10 +312,10 @@ constexpr size_t kRouteHead = 4096;
 
 TRouteLoad TRoute::LoadHeader(const std::filesystem::path& path, TReporter& reporter) {
     const std::string file = PathForMessage(path);
-    TXmlDocument doc;
+    std::optional<TXmlDocument> doc;  // the one document of the head, made by the parse
     size_t tagLength = 0;
     try {
-        doc = TXmlDocument::ParseRootTag(ReadFileHead(path, kRouteHead), tagLength, "Файл " + file);
+        doc.emplace(TXmlDocument::ParseRootTag(ReadFileHead(path, kRouteHead), tagLength, "Файл " + file));
     } catch (const TError& e) {
         reporter.Error(e.what());
         return TRouteLoad::Unreadable;
@@ -322,7 +323,7 @@ TRouteLoad TRoute::LoadHeader(const std::filesystem::path& path, TReporter& repo
     if (tagLength == 0) return Load(path, nullptr, reporter);
     TXmlNode root;
     int version = 0;
-    if (const TRouteLoad r = RouteRoot(doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
+    if (const TRouteLoad r = RouteRoot(*doc, file, reporter, root, version); r != TRouteLoad::Ok) return r;
     std::string number, name;
     try {
         number = root.ReadText(version == 0 ? "BusNum" : "number");

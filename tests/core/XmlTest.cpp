@@ -174,3 +174,68 @@ TEST(Xml, FileIsReadAsItsTextIs) {
         EXPECT_EQ(fromFile, fromMemory);
     }
 }
+
+// Attribute values written directly are what a document writes for the same value: every byte, the
+// escapes, and the end at a NUL byte.
+TEST(Xml, AttributeValueWrittenDirectlyIsWhatTheDocumentWrites) {
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+    for (const std::string& value : {every, std::string("a\0b", 3), std::string(), Cp("Ёж \"&<>\t№")}) {
+        TXmlDocument doc = TXmlDocument::Create("r");
+        doc.Root().SetAttribute("v", value);
+        std::string direct = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r v=\"";
+        AppendAttributeValue(direct, value);
+        EXPECT_EQ(doc.ToUtf8(), direct + "\" />\n");
+    }
+    std::string out;
+    AppendAttributeValue(out, Cp("Ё\"&<>\x01\t\n\r\x1F\x7F") + std::string("\0x", 2));
+    EXPECT_EQ(out, "Ё&quot;&amp;&lt;>&#01;&#09;&#10;&#13;&#31;\x7F");
+}
+
+// The shortcuts for the usual number forms read what the general readers read.
+TEST(Xml, NumbersOfRawTextsAreReadAsTheReadersReadThem) {
+    for (const char* v : {"12",
+                          "-3",
+                          "0012",
+                          "-0",
+                          "+7",
+                          " 8",
+                          "9 ",
+                          "$1F",
+                          "0x10",
+                          "123456789012345678",
+                          "1234567890123456789",
+                          "99999999999999999999",
+                          "",
+                          "-",
+                          "x",
+                          "1.5",
+                          "3.75e1",
+                          " 37.5",
+                          "+37.5",
+                          "1e400",
+                          "nan",
+                          "37,5",
+                          "５"}) {
+        const TXmlDocument doc = TXmlDocument::ParseUtf8(std::string("<r v=\"") + v + "\"/>");
+        const TXmlNode r = doc.Root();
+        const char* raw = nullptr;
+        static constexpr std::string_view name[] = {"v"};
+        r.RawAttributes(name, 1, &raw);
+        std::optional<long long> general;
+        try {
+            general = r.ReadInt("v", 0);
+        } catch (const TXmlFormatError&) {}
+        std::optional<long long> direct;
+        try {
+            direct = TXmlNode::IntOfRaw("v", raw, 0);
+        } catch (const TXmlFormatError&) {}
+        EXPECT_EQ(direct, general) << v;
+        std::optional<double> real;
+        try {
+            real = r.ReadReal("v", 0);
+        } catch (const TXmlFormatError&) {}
+        EXPECT_EQ(TXmlNode::RealOfRaw(raw), real) << v;
+    }
+    EXPECT_EQ(TXmlNode::RealOfRaw(nullptr), std::nullopt);
+}

@@ -7,6 +7,11 @@
 using namespace tablo;
 using tablo::test::TempDir;
 
+TEST(Paths, DirectPathIsThePathAsWritten) {
+    EXPECT_EQ(DirectPath(Cp("\\home\\u\\\\Звуки/a.MP3")), std::filesystem::path("/home/u/Звуки/a.MP3"));
+    EXPECT_EQ(DirectPath(".\\Sounds\\x.wav"), std::filesystem::path("./Sounds/x.wav"));
+}
+
 TEST(Paths, StoredPathFindsFilesWhateverTheCase) {
     TempDir dir;
     test::WriteFile(dir / "Sounds" / "Вокзал.mp3", "x");
@@ -36,8 +41,10 @@ TEST(Paths, LookUpGivesTheFileOnTheDiskWhateverTheCase) {
 }
 
 TEST(Paths, WindowsDrivePathsHaveNoNativeForm) {
-    EXPECT_TRUE(NativePath("C:\\Work\\a.mp3").empty());
-    EXPECT_TRUE(NativePath("\\\\server\\share\\a.mp3").empty());
+    for (const char* stored : {"C:\\Work\\a.mp3", "\\\\server\\share\\a.mp3", ""}) {
+        EXPECT_TRUE(NativePath(stored).empty()) << stored;
+        EXPECT_TRUE(DirectPath(stored).empty()) << stored;
+    }
     EXPECT_FALSE(FileExists("C:\\Work\\a.mp3"));
 }
 

@@ -115,6 +115,37 @@ TEST(BusStopsDB, VersionOneAndTwoSaveAlike) {
     EXPECT_EQ(ReadFile(dir / "out3.db"), expected2);
 }
 
+// A stop is read in one pass over its element: the first child of each name counts, the key flag in
+// any form the boolean reader takes, and a form it refuses rejects the stop, as the general readers do.
+TEST(BusStopsDB, StopsAreReadAsTheGeneralReadersReadThem) {
+    for (const char* key : {"true", "false", "TRUE", " false ", "1", "0", "yes", ""}) {
+        TempDir dir;
+        const std::string stop = std::string(R"(<BusStopDesc id=" 4" key=")") + key + R"(" guid="x" id="9">
+  <Name><Lang1 value="b"/><Lang0 value="a"/><Lang0 value="second"/></Name><Name><Lang2 value="other"/></Name>
+  <SoundFile><Lang2/></SoundFile><Coords><Coord0 x=" 1.5" y="+2" size="-7"/></Coords><Coords><C x="3" y="4"/></Coords>
+</BusStopDesc>)";
+        WriteFile(dir / "b.db", R"(<BusStopsDB version="2" LastID="5">)" + stop + "</BusStopsDB>");
+        std::optional<bool> general;
+        try {
+            general = TXmlDocument::ParseUtf8(stop).Root().ReadBool("key", false);
+        } catch (const TXmlFormatError&) {}
+        TBusStopsDB db;
+        db.Load(S(dir / "b.db"));
+        ASSERT_EQ(db.Count(), general ? 1 : 0) << key;
+        if (!general) continue;
+        const TBusStopDescription& d = *db.Get(0);
+        EXPECT_EQ(d.key, *general) << key;
+        EXPECT_EQ(d.id, 4);
+        EXPECT_EQ(d.Name, TLangStrings({"a", "b", ""}));
+        EXPECT_EQ(d.SoundFile, TLangStrings());
+        EXPECT_FALSE(d.guid.IsNull());  // a new one for the invalid text
+        EXPECT_EQ(d.Coords.SetCount(), 1);
+        EXPECT_EQ(d.Point(0).longitude, 1.5);
+        EXPECT_EQ(d.Point(0).latitude, 2);
+        EXPECT_EQ(d.Point(0).size, -7);
+    }
+}
+
 TEST(BusStopsDB, SortedByNameAndNamesThatDifferInCaseMerge) {
     TBusStopsDB db;
     EXPECT_EQ(db.Add(nullptr), -1);
@@ -373,6 +404,29 @@ TEST(BusStopsDB, KmlFolderWithBadCoordinatesIsRefused) {
     EXPECT_EQ(db.Count(), 0);
 }
 
+// Element names in any case; coordinates read past leading blanks and line ends, a text with a letter
+// outside ASCII read in its converted form (and refused as a number).
+TEST(BusStopsDB, KmlCoordinateTexts) {
+    const struct {
+        const char* coordinates;
+        bool read;
+    } cases[] = {{"\n\t 27.6,53.86,0", true}, {"27.6,53.86", true},   {"27.6,53.86\n", true},
+                 {"27.6,53.86,0 ", true},     {"27,6;53.86", false},  {"２7.6,53.86,0", false},
+                 {"27.6,53.86,Ж", true},      {"27.6,53.8Ж,0", false}};
+    for (const auto& c : cases) {
+        const TXmlDocument doc = TXmlDocument::ParseUtf8(
+            std::string("<FOLDER><name>S</name><folder><PLACEMARK><Point><coordinates>") + c.coordinates +
+            "</coordinates></Point></PLACEMARK><placemark><name>0</name><LineString><coordinates>\n 27.6,53.86,0 "
+            "27.6,53.8604,0</coordinates></LineString></placemark></folder></FOLDER>");
+        TBusStopsDB db;
+        ASSERT_EQ(db.ImportKmlFolder(doc.Root()), c.read) << c.coordinates;
+        if (!c.read) continue;
+        EXPECT_EQ(db.Get(0)->Point(0).longitude, 27.6) << c.coordinates;
+        EXPECT_EQ(db.Get(0)->Point(0).latitude, 53.86) << c.coordinates;
+        EXPECT_EQ(db.Get(0)->Point(0).size, 44) << c.coordinates;
+    }
+}
+
 // ImportKmlDocument finds names through collation keys and merges the new stops in at the end; it must
 // give exactly what importing the stop folders one by one gives: found names (case, "*" prefixes,
 // repeats, ignorable characters), merged points, keys issued in document order, the sort order.
@@ -488,6 +542,50 @@ TEST(BusStopsDB, MergeFile) {
     EXPECT_EQ(saved.Get(1)->GuidText(), kGuidB);
     EXPECT_EQ(saved.LastID(), 1);
     EXPECT_EQ(vokzal->Name.Get(1), "Station");  // the same object was merged into
+}
+
+// A merge of many stops finds GUIDs and names through a set and collation keys, one of a few stops by
+// searching the list: both give the same database. The stops below, merged from one file and from files
+// of a few stops in turn (in the same order), cover a known GUID, names in another case or with an
+// ignorable character, repeats within the merge and new names.
+TEST(BusStopsDB, MergeOfManyStopsEqualsMergesOfAFewInTurn) {
+    const auto guid = [](int n) { return "{00000000-0000-0000-0000-0000000000" + std::to_string(10 + n) + "}"; };
+    const auto stop = [](int id, const std::string& g, const std::string& names, const std::string& rest = "") {
+        return "<BusStopDesc id=\"" + std::to_string(id) + "\" guid=\"" + g + "\"><Name>" + names + "</Name>" + rest +
+               "</BusStopDesc>";
+    };
+    std::vector<std::string> stops;  // in name order, as the merge reads them
+    for (int i = 1; i <= 6; ++i) stops.push_back(stop(i, guid(i), "<Lang0 value=\"A0" + std::to_string(i) + "\"/>"));
+    stops.push_back(stop(7, kGuidA, "<Lang0 value=\"B\"/>"));
+    stops.push_back(stop(8, kGuidB, "<Lang0 value=\"C\"/>"));
+    stops.push_back(stop(9, kGuidB, "<Lang0 value=\"D\"/>"));
+    stops.push_back(stop(10, guid(10), "<Lang0 value=\"а&#173;птека\"/><Lang1 value=\"Pharmacy\"/>",
+                         "<Coords><Coord0 x=\"30\" y=\"50\"/></Coords>"));
+    stops.push_back(stop(11, guid(11), "<Lang0 value=\"ВОКЗАЛ\"/><Lang2 value=\"Vakzal\"/>"));
+    stops.push_back(stop(12, guid(12), "<Lang0 value=\"Центр\"/>"));
+    const auto merged = [&](size_t chunk) {
+        TempDir dir;
+        TBusStopsDB db;
+        db.Open(S(dir / "BusStops.db"));
+        db.Add(Stop("Аптека", kGuidA));
+        db.Add(Stop("вокзал", guid(20).c_str()));
+        db.Add(Stop("A03", guid(21).c_str()));
+        for (size_t from = 0; from < stops.size(); from += chunk) {
+            std::string text = "<BusStopsDB version=\"2\" LastID=\"40\">";
+            for (size_t i = from; i < std::min(stops.size(), from + chunk); ++i) text += stops[i];
+            WriteFile(dir / "Merge.db", text + "</BusStopsDB>");
+            EXPECT_EQ(db.MergeFile(S(dir / "Merge.db")), TBusStopsDB::TMergeResult::Merged);
+        }
+        return ReadFile(dir / "BusStops.db");
+    };
+    const std::string once = merged(stops.size());
+    EXPECT_EQ(once, merged(4));
+    EXPECT_EQ(once, merged(1));
+    EXPECT_NE(once.find("Pharmacy"), std::string::npos);
+    EXPECT_NE(once.find("Vakzal"), std::string::npos);
+    EXPECT_EQ(once.find(guid(3)), std::string::npos);  // merged into A03 by name
+    EXPECT_EQ(once.find("\"B\""), std::string::npos);  // the known GUID is skipped
+    EXPECT_EQ(once.find("\"D\""), std::string::npos);  // the GUID just merged is skipped
 }
 
 TEST(BusStopsDB, MergeWhoseSaveFailsChangesNothing) {

@@ -76,10 +76,21 @@ TEST(CoordZone, ZoneFitsExactlyWhenTheRecordCanBeWritten) {
         double lon, lat;
         int radius;
         bool fits;
-    } cases[] = {{37.6, 55.75, 50, true},          {37.6, 55.75, 0x7FFFFFFF, false},
-                 {179, 89.9999, 1000, false},      {179, 89.99, 1000, true},
-                 {0, 0, 19000000, true},           {0, 10, 19000000, false},
-                 {-179.9, -55, 0x7FFFFFFF, false}, {10, 20, 0, true}};
+    } cases[] = {{37.6, 55.75, 50, true},
+                 {37.6, 55.75, 0x7FFFFFFF, false},
+                 {179, 89.9999, 1000, false},
+                 {179, 89.99, 1000, true},
+                 {0, 0, 19000000, true},
+                 {0, 10, 19000000, false},
+                 {-179.9, -55, 0x7FFFFFFF, false},
+                 {10, 20, 0, true},
+                 // at the edges of the shortcut for the usual points (1000 km, ±80°) and past them
+                 {179.99, 80, 1000000, true},
+                 {-179.99, -80, -1000000, true},
+                 {179.99, 80.0001, 1000000, true},
+                 {0, 80, 1000001, true},
+                 {179.99, 89.9, 1000000, false},
+                 {-179.99, -80, -20000000, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(ZoneFits(c.radius, c.lon, c.lat), c.fits) << c.lon << " " << c.lat << " " << c.radius;
         bool written = true;

@@ -122,6 +122,27 @@ TEST_F(ProjectFixture, RoutesAreKnownByTheirRootTagUntilTheyAreOpened) {
     EXPECT_TRUE(reporter.entries.empty());
 }
 
+// A route is opened by its path as written; one stored in another letter case is found all the same,
+// and a link to nothing in its place is reported as a missing file.
+TEST_F(ProjectFixture, RoutesStoredInAnotherLetterCase) {
+    Route("Маршрут.bus", "5", Cp("Центр"));
+    const std::string folder = setup.WorkDir;
+    for (const std::string& stored : {folder + Cp("\\Маршрут.bus"), folder + Cp("\\маршрут.BUS"),
+                                      StoredPath(dir.path()) + Cp("\\WORK\\МАРШРУТ.bus")}) {
+        const auto item = TProjectItem::FromRouteFile(stored, reporter);
+        EXPECT_EQ(item->Caption(), Cp("   5-Центр")) << Cp1251ToUtf8(stored);
+        EXPECT_EQ(item->Path(), stored);
+    }
+    std::filesystem::create_symlink(dir / "Work" / "none.bus", dir / "Work" / "link.bus");
+    try {
+        TProjectItem::FromRouteFile(folder + "\\LINK.bus", reporter);
+        FAIL();
+    } catch (const TError& e) {
+        EXPECT_NE(std::string(e.what()).find("LINK.bus"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(reporter.entries.empty());
+}
+
 TEST_F(ProjectFixture, FailedLoadLeavesTheOpenProjectAlone) {
     TProject project;
     project.AddGroup("Kept").AddItem(Item("r.bus", "1", "R"));
