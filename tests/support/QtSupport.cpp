@@ -15,7 +15,9 @@ void EnsureQtApp() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's input devices (made by the first key or mouse event) would be torn
+    // down after the globals they use.
+    new QApplication(argc, argv);
 }
 
 TProjDialogs::TSaveAnswer TFakeProjDialogs::AskSaveChanges(QWidget*) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include "QtSupport.h"
 #include "TestSupport.h"
 #include "fonts/FontsLib.h"
 #include "ui/widgets/VisStringView.h"
@@ -14,18 +15,10 @@
 namespace tablo {
 namespace {
 
-void EnsureApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 class VisStringViewTest : public ::testing::Test {
 protected:
     VisStringViewTest() {
-        EnsureApp();
+        test::EnsureQtApp();
         TMyFont f(3, 8);
         f.AddChar('a', false);
         f.CharAt(0).bitmap = {0x01, 0x80, 0x05};

@@ -39,8 +39,8 @@ std::optional<TBlockParams> TScriptDialogs::BlockParams(QWidget* parent, const T
     return dialog.Params();
 }
 
-std::optional<TScrolling> TScriptDialogs::Scrolling(QWidget* parent, const TScrolling& scrolling, const TFontsLib& fonts,
-                                                    int boardRows) {
+std::optional<TScrolling> TScriptDialogs::Scrolling(QWidget* parent, const TScrolling& scrolling,
+                                                    const TFontsLib& fonts, int boardRows) {
     TfrmScrolling dialog(scrolling, fonts, boardRows, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Scrolling();

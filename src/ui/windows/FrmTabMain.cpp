@@ -246,7 +246,8 @@ TfrmTabMain::TfrmTabMain(TStartup& app, TScriptDialogs& dialogs, TReporter& repo
         UpdateControls();
         UpdateActions();
     });
-    connect(tvScript_, &QTreeView::expanded, this, [](const QModelIndex& i) { TScriptTreeModel::NodeOf(i)->Expanded = true; });
+    connect(tvScript_, &QTreeView::expanded, this,
+            [](const QModelIndex& i) { TScriptTreeModel::NodeOf(i)->Expanded = true; });
     connect(tvScript_, &QTreeView::collapsed, this,
             [](const QModelIndex& i) { TScriptTreeModel::NodeOf(i)->Expanded = false; });
 
@@ -382,14 +383,16 @@ void TfrmTabMain::UpdateControls() {
     const bool pause = block || (text && effect != kEffectRunning && effect != kEffectUnfix && effect != kEffectFix);
     gbPause_->setVisible(pause);
     seHund_->setVisible(!block);
-    gbPause_->setTitle(block ? "Число повторений блока" : effect == kEffectInstant ? "Время отображения"
-                                                                                   : "Пауза после выполнения");
+    gbPause_->setTitle(block                      ? "Число повторений блока"
+                       : effect == kEffectInstant ? "Время отображения"
+                                                  : "Пауза после выполнения");
     if (text) {
         cbEffect_->setCurrentIndex(std::max(0, cbEffect_->findData(effect)));
         // On colour boards the effects that move vertically are not offered.
         for (int i = 0; i < cbEffect_->count(); ++i) {
             const bool offered = !ColourBoard() || kEffects[static_cast<size_t>(i)].onColourBoards;
-            if (auto* model = qobject_cast<QStandardItemModel*>(cbEffect_->model())) model->item(i)->setEnabled(offered);
+            if (auto* model = qobject_cast<QStandardItemModel*>(cbEffect_->model()))
+                model->item(i)->setEnabled(offered);
         }
         cbOutput_->clear();
         for (const std::string& caption : StrsChoiceCaptions(lines)) cbOutput_->addItem(FromCp1251(caption));
@@ -489,7 +492,8 @@ void TfrmTabMain::SetPause() {
     if (updating_) return;
     TStrNode* node = Selected();
     const bool block = node->IsProgramBlock();
-    const int pause = block ? PauseWord(seSec_->value(), PauseHundredths(node->Pause)) : PauseWord(seSec_->value(), seHund_->value());
+    const int pause =
+        block ? PauseWord(seSec_->value(), PauseHundredths(node->Pause)) : PauseWord(seSec_->value(), seHund_->value());
     if (node->IsText()) defaults_.pause = pause;
     ChangeScript(
         *doc_, block ? "Число повторений блока" : "Пауза",
@@ -507,7 +511,8 @@ void TfrmTabMain::AddBlock() {
 
 void TfrmTabMain::AddText() {
     const int lines = BoardLines();
-    ChangeScript(*doc_, "Добавить текст", [&](TStrTree& tree) { return AddTextElement(*tree.Selected(), lines, defaults_); });
+    ChangeScript(*doc_, "Добавить текст",
+                 [&](TStrTree& tree) { return AddTextElement(*tree.Selected(), lines, defaults_); });
     // The new text is typed in the last font (a two-line font gives way to the first one here).
     edText_->Model().SetCurFont(static_cast<uint8_t>(defaults_.font == 1 ? 0 : defaults_.font));
     edText_->setFocus();
@@ -538,7 +543,8 @@ void TfrmTabMain::PasteElement() {
         result = tree.Selected()->Paste(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         return tree.Selected();
     });
-    if (result == TPasteResult::Invalid) reporter_.Error("В буфере обмена нет элемента сценария, который можно вставить");
+    if (result == TPasteResult::Invalid)
+        reporter_.Error("В буфере обмена нет элемента сценария, который можно вставить");
     if (result == TPasteResult::Refused) lbPreviewNote_->setText("Этот элемент сюда не вставляется");
 }
 
@@ -590,7 +596,8 @@ void TfrmTabMain::Spread(bool centre) {
 // ---- Files, settings, fonts ----
 
 bool TfrmTabMain::SaveProgram() {
-    const QString start = doc_->FilePath().empty() ? NativeText(NativePath(app_.Setup().WorkDir)) : NativeText(doc_->FilePath());
+    const QString start =
+        doc_->FilePath().empty() ? NativeText(NativePath(app_.Setup().WorkDir)) : NativeText(doc_->FilePath());
     const QString file = dialogs_.SaveProgram(this, start);
     if (file.isEmpty()) return false;
     try {
@@ -652,7 +659,8 @@ bool TfrmTabMain::StartPreview() {
         return false;
     }
     const TStrNode* board = node->OwnerBoard();
-    const TBoardProfile& profile = app_.Profile().Boards[static_cast<size_t>(board ? std::clamp(board->Code, 0, 7) : 0)];
+    const TBoardProfile& profile =
+        app_.Profile().Boards[static_cast<size_t>(board ? std::clamp(board->Code, 0, 7) : 0)];
     std::string program;
     try {
         TProgramEncoder encoder(app_.Profile(), app_.Fonts(), app_.EffectSpeeds(), reporter_);

@@ -31,8 +31,7 @@ class TVisEdit;
 class TVisStringView;
 
 struct TScriptActions {
-    QAction *actAddBlock, *actAddText, *actScrolling, *actBlockParams, *actDelete, *actCopyElement,
-        *actPasteElement;
+    QAction *actAddBlock, *actAddText, *actScrolling, *actBlockParams, *actDelete, *actCopyElement, *actPasteElement;
     QAction *actOpen, *actSave, *actSettings, *actMinimize, *actExit, *actUndo, *actRedo;
     QAction *actPreviewStart, *actPreviewStop;
 };
