@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTranslator>
 #include <QTreeView>
 #include <clocale>
@@ -18,6 +19,7 @@
 
 #include "platform/Reporter.h"
 #include "platform/Text.h"
+#include "routedata/Route.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
@@ -31,12 +33,15 @@
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ProjDialogs.h"
+#include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/Scrolling.h"
 #include "ui/documents/FontDocument.h"
 #include "ui/documents/ProjectDocument.h"
+#include "ui/documents/ScriptDocument.h"
 #include "ui/models/ProjectModel.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/FrmMainProj.h"
+#include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +206,30 @@ int Run(int argc, char** argv) {
         TSizeForm size({8, 16, editor.Document().Font().Name()}, &editor);
         Shot(&size, "font-properties");
         Shot(SaveFormBox(&editor).get(), "font-save-question");
+    }
+    {
+        // The script editor on the demo's first route, first stop: the front board selected and playing.
+        TScriptDialogs scriptDialogs;
+        TfrmTabMain editor(app, scriptDialogs, reporter);
+        editor.resize(1100, 720);
+        TRoute route;
+        if (route.Load(work / "Route1.bus", &app.Stops(), reporter) == TRouteLoad::Ok && route.StopCount(0) > 0)
+            editor.Document().LoadText(route.Stop(0, 0).Script);
+        // The first board of the departure that has texts, its first text selected.
+        TStrNode* event = editor.Document().Tree().Event(0);
+        for (int i = 0; event && i < event->Count(); ++i)
+            if (event->Child(i)->Count() > 0) {
+                editor.Select(event->Child(i)->Child(0));
+                break;
+            }
+        editor.StartPreview();
+        editor.show();
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(20);
+        }
+        Shot(&editor, "script-editor", false);
+        editor.StopPreview();
     }
     {
         // The script editor's dialogs.

@@ -29,6 +29,7 @@
 #include "scripts/BoardText.h"
 #include "scripts/Encoder.h"
 #include "startup/Startup.h"
+#include "ui/Icons.h"
 #include "ui/QtText.h"
 #include "ui/commands/ScriptCommands.h"
 #include "ui/dialogs/ScriptDialogs.h"
@@ -65,6 +66,20 @@ std::string Centred(const std::string& text, int width, const TFontsLib& fonts) 
     const int spaces = std::max(0, (width - BoardTextWidth(fonts, rest)) / 2);
     return spaces > 0 ? "/F006" + std::string(static_cast<size_t>(spaces), ' ') + rest : rest;
 }
+
+// Shows and hides a caption with the control it belongs to.
+class TVisibilityFollower : public QObject {
+public:
+    TVisibilityFollower(QWidget* follower, QObject* parent) : QObject(parent), follower_(follower) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent) follower_->show();
+        if (event->type() == QEvent::HideToParent) follower_->hide();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* follower_;
+};
 
 }  // namespace
 
@@ -133,8 +148,10 @@ TfrmTabMain::TfrmTabMain(TStartup& app, TScriptDialogs& dialogs, TReporter& repo
         b->setStyleSheet("min-width: 2em; padding: 2px 6px;");
         return b;
     };
-    QPushButton* copy = small("⧉", "Копировать (Ctrl-Ins)", "btnCopyText");
-    QPushButton* paste = small("⎘", "Вставить (Shift-Ins)", "btnPasteText");
+    QPushButton* copy = small(QString(), "Копировать (Ctrl-Ins)", "btnCopyText");
+    copy->setIcon(EditorIcon("edit-copy"));
+    QPushButton* paste = small(QString(), "Вставить (Shift-Ins)", "btnPasteText");
+    paste->setIcon(EditorIcon("edit-paste"));
     QPushButton* spread = small("<|>", "Раздвинуть / Центрировать (правая кнопка)", "btnSpread");
     spread->setContextMenuPolicy(Qt::CustomContextMenu);
     textRow->addWidget(copy);
@@ -147,21 +164,28 @@ TfrmTabMain::TfrmTabMain(TStartup& app, TScriptDialogs& dialogs, TReporter& repo
     connect(spread, &QWidget::customContextMenuRequested, this, [this] { Spread(true); });
 
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel("Эффект:", right), 0, 0);
+    auto* effectLabel = new QLabel("Эффект:", right);
+    auto* outputLabel = new QLabel("Вывод:", right);
+    auto* speedLabel = new QLabel("Скорость:", right);
+    lists->addWidget(effectLabel, 0, 0);
     cbEffect_ = new QComboBox(right);
     cbEffect_->setObjectName("cbEffect");
     for (const auto& effect : kEffects) cbEffect_->addItem(QString::fromUtf8(effect.nameUtf8), effect.code);
     lists->addWidget(cbEffect_, 0, 1);
-    lists->addWidget(new QLabel("Вывод:", right), 1, 0);
+    lists->addWidget(outputLabel, 1, 0);
     cbOutput_ = new QComboBox(right);
     cbOutput_->setObjectName("cbOutput");
     lists->addWidget(cbOutput_, 1, 1);
-    lists->addWidget(new QLabel("Скорость:", right), 2, 0);
+    lists->addWidget(speedLabel, 2, 0);
     cbSpeed_ = new QComboBox(right);
     cbSpeed_->setObjectName("cbSpeed");
     cbSpeed_->addItems(SpeedCaptions());
     lists->addWidget(cbSpeed_, 2, 1);
     r->addLayout(lists);
+    // A list's caption is shown with the list.
+    for (auto [list, label] :
+         {std::pair<QWidget*, QLabel*>{cbEffect_, effectLabel}, {cbOutput_, outputLabel}, {cbSpeed_, speedLabel}})
+        list->installEventFilter(new TVisibilityFollower(label, list));
     gbPause_ = new QGroupBox("Пауза после выполнения", right);
     gbPause_->setObjectName("gbPause");
     auto* pause = new QHBoxLayout(gbPause_);
