@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 
 #include "QtSupport.h"
 #include "fonts/FontsLib.h"
 #include "scripts/BoardText.h"
+#include "ui/dialogs/CharPicker.h"
 #include "ui/widgets/VisEdit.h"
 
 namespace tablo {
@@ -77,6 +80,30 @@ TEST_F(VisEdit, TheClipboardCarriesTheBoardTextAndItsPlainText) {
     QApplication::clipboard()->setText("12");
     edit->Paste();
     EXPECT_EQ(edit->Text(), "/C0/F000C/F001AB/EA/F00012");
+}
+
+TEST_F(VisEdit, TheMenuAndTheCharacterPicker) {
+    QMenu* menu = edit->CreateMenu(edit.get());
+    QStringList titles;
+    for (QAction* a : menu->actions()) titles << a->text();
+    // No colour menu on a one-colour board.
+    EXPECT_EQ(titles, (QStringList{"Шрифт", "Настройки шрифта", "Вставить символ", "Вставить данные"}));
+    // The 16-row font does not fit a one-line field.
+    edit->SetLines(1);
+    menu = edit->CreateMenu(edit.get());
+    EXPECT_FALSE(menu->actions()[0]->menu()->actions()[1]->isEnabled());
+
+    // The picker shows every glyph of the current font; a click picks one.
+    TCharPicker picker(*fonts.Font(0));
+    ASSERT_EQ(picker.Glyphs()->count(), fonts.Font(0)->Count());
+    emit picker.Glyphs()->itemClicked(picker.Glyphs()->item(6));
+    EXPECT_EQ(picker.Picked(), 6);
+    // The picked glyph goes in at the cursor: an Alt glyph as "/E" and its key.
+    edit->PickCharacter = [](const TMyFont&) { return 6; };
+    edit->SetText("/F000B");
+    edit->Model().End();
+    edit->InsertCharacter();
+    EXPECT_EQ(edit->Text(), "/C0/F000B/EA");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
+#include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/Config.h"
 #include "ui/dialogs/EditForm.h"
 #include "ui/dialogs/FolderDialog.h"
@@ -230,6 +231,9 @@ int Run(int argc, char** argv) {
         }
         Shot(&editor, "script-editor", false);
         editor.StopPreview();
+        TCharPicker picker(*app.Fonts().Font(0), &editor);
+        picker.setWindowFlags(Qt::Dialog);  // a popup is not drawn offscreen
+        Shot(&picker, "character-picker", false);
     }
     {
         // The script editor's dialogs.

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
@@ -10,6 +12,7 @@
 #include "fonts/FontsLib.h"
 #include "scripts/BoardText.h"
 #include "ui/QtText.h"
+#include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/NewCharForm.h"
 
 namespace tablo {
@@ -149,12 +152,8 @@ void TVisEdit::Copy() {
     auto* data = new QMimeData;
     const std::string board = model_.CopyBoardText();
     data->setData(kMimeType, QByteArray(board.data(), static_cast<qsizetype>(board.size())));
-    // Other programs get the selection's plain text.
-    const std::string selected =
-        model_.Text().substr(model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos,
-                             model_.Elements()[static_cast<size_t>(model_.SelEnd() - 1)].end -
-                                 model_.Elements()[static_cast<size_t>(model_.SelStart())].codePos);
-    data->setText(FromCp1251(PlainOfText(selected)));
+    // Other programs get the plain text of the whole text.
+    data->setText(FromCp1251(model_.CopyPlainText()));
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -216,5 +215,67 @@ void TVisEdit::TakeKey(QKeyEvent* event) {
 }
 
 void TVisEdit::keyPressEvent(QKeyEvent* event) { TakeKey(event); }
+
+QMenu* TVisEdit::CreateMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName("mnuVisEdit");
+    QMenu* fontMenu = menu->addMenu("Шрифт");
+    for (int i = 0; i < fonts_.LoadedCount(); ++i) {
+        QAction* a = fontMenu->addAction(FromCp1251(fonts_.Font(i)->Name()));
+        a->setCheckable(true);
+        a->setChecked(FontNumberOf(model_.CurFont()) == i);
+        a->setEnabled(model_.FontFits(i));
+        connect(a, &QAction::triggered, this, [this, i] { model_.SetCurFont(static_cast<uint8_t>(i)); });
+    }
+    QMenu* settings = menu->addMenu("Настройки шрифта");
+    QAction* first = settings->addAction("Вывод в первую строку");
+    QAction* second = settings->addAction("Вывод во вторую строку");
+    QAction* variable = settings->addAction("Переменная ширина букв");
+    for (QAction* a : {first, second, variable}) a->setCheckable(true);
+    const uint8_t params = model_.FontParams();
+    first->setChecked(params == 1);
+    second->setChecked(params == 3);
+    first->setEnabled(model_.LineChoiceEnabled());
+    second->setEnabled(model_.LineChoiceEnabled());
+    variable->setChecked(model_.CurFont() & kFontVariableWidth);
+    connect(first, &QAction::triggered, this, [this] { model_.SetSecondLine(false); });
+    connect(second, &QAction::triggered, this, [this] { model_.SetSecondLine(true); });
+    connect(variable, &QAction::triggered, this, [this](bool on) { model_.SetVariableWidth(on); });
+    if (model_.ColoursShown()) {
+        QMenu* colours = menu->addMenu("Цвет");
+        const char* const names[] = {"Красный", "Жёлтый", "Зелёный"};
+        for (int c = 0; c < 3; ++c)
+            connect(colours->addAction(names[c]), &QAction::triggered, this,
+                    [this, c] { model_.SetCurColor(static_cast<uint8_t>(c)); });
+    }
+    connect(menu->addAction("Вставить символ"), &QAction::triggered, this, &TVisEdit::InsertCharacter);
+    QMenu* data = menu->addMenu("Вставить данные");
+    for (int field : DataMenuFields())
+        connect(data->addAction(FromCp1251(FieldCaption(field))), &QAction::triggered, this,
+                [this, field] { model_.InsertFragment(FieldCode(field)); });
+    return menu;
+}
+
+void TVisEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateMenu(this);
+    menu->exec(event->globalPos());
+    menu->deleteLater();
+}
+
+void TVisEdit::InsertCharacter() {
+    const TMyFont* font = fonts_.Font(FontNumberOf(model_.CurFont()));
+    if (!font) return;
+    int picked = -1;
+    if (PickCharacter) {
+        picked = PickCharacter(*font);
+    } else {
+        TCharPicker picker(*font, this);
+        picker.move(mapToGlobal(QPoint(0, height())));
+        if (picker.exec() == QDialog::Accepted) picked = picker.Picked();
+    }
+    if (picked < 0 || picked >= font->Count()) return;
+    const TMyChar& glyph = font->CharAt(picked);
+    model_.InsertGlyph(glyph.code, glyph.alt != 0, glyph.special, picked + 1);
+}
 
 }  // namespace tablo

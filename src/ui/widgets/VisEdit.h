@@ -5,13 +5,17 @@
 // glyph of the physical key, Backspace, Del, Ins, arrows with Shift, Home, End, the clipboard as
 // "CF_STR_TEXT" for board texts plus plain Unicode text for other programs).
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "scripts/TextEditModel.h"
 
+class QMenu;
+
 namespace tablo {
 
 class TFontsLib;
+class TMyFont;
 
 class TVisEdit : public QWidget {
     Q_OBJECT
@@ -31,11 +35,19 @@ public:
     void SetColumns(int columns);
     int Columns() const { return columns_; }
 
+    // Picks a glyph of a font for "Вставить символ" (0-based, -1 for none); unset: the character picker.
+    std::function<int(const TMyFont& font)> PickCharacter;
+
     void Copy();
     void Cut();
     void Paste();
     // Takes a key as the control does (tests send their keys here too).
     void TakeKey(QKeyEvent* event);
+    // The context menu: "Шрифт", "Настройки шрифта", "Цвет" (boards with colour), "Вставить символ",
+    // "Вставить данные".
+    QMenu* CreateMenu(QWidget* parent);
+    // "Вставить символ": the picked glyph of the current font inserted at the cursor.
+    void InsertCharacter();
     QSize sizeHint() const override;
 
 signals:
@@ -49,6 +61,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The caret position nearest to a point.
