@@ -6,6 +6,7 @@
 //    ("ratio"; the aim: 0.10 at most); "rewritten" counts the output files other than data.nfo that the
 //    recompilation wrote (the aim: none).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ struct TBigBench {
     TProject project;
 
     TBigBench() {
+        // What the program keeps in the user's cache folder goes to the benchmark's own folder.
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         TStartupOptions o;
         o.programDir = root;
         o.profileFile = root / "profiles" / "display.ini";
@@ -55,6 +58,7 @@ struct TBigBench {
     double Compile(bool fresh) {
         if (fresh) {
             fs::remove_all(out);
+            fs::remove_all(root / "cache");
             fs::remove(root / "WorkDir" / "Sounds.inf");
             RunProgram({"sync"});
         }
