@@ -63,16 +63,23 @@ std::string SmartKey(std::string_view name) { return CollationKey(ExtractFileExt
 
 }  // namespace
 
+// Every route folder holds files of the same names: their keys are made once per run.
+const std::string& TSmartDir::KeyOf(const std::string& name) {
+    if (const auto it = keys_.find(name); it != keys_.end()) return it->second;
+    if (keys_.size() >= 65536) keys_.clear();
+    return keys_.emplace(name, SmartKey(name)).first->second;
+}
+
 TSmartDir::TEntry& TSmartDir::Find(const std::string& name) {
-    std::string key = SmartKey(name);
+    const std::string& key = KeyOf(name);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const TEntry& e, const std::string& k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return *it;
-    return *entries_.insert(it, TEntry{name, {}, std::move(key), {}, false});
+    return *entries_.insert(it, TEntry{name, {}, key, {}, false});
 }
 
 void TSmartDir::Remove(const std::string& name) {
-    const std::string key = SmartKey(name);
+    const std::string& key = KeyOf(name);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const TEntry& e, const std::string& k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) entries_.erase(it);

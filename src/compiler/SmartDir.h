@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileRecords.h"
@@ -90,6 +91,7 @@ public:
     std::string ManifestBytes() const;
 
 private:
+    const std::string& KeyOf(const std::string& name);
     TEntry& Find(const std::string& name);
     void Remove(const std::string& name);
     void LoadManifest();
@@ -124,7 +126,8 @@ private:
     const TFolderEntry* Listed(const std::string& name) const { return listing_.Find(name); }
     bool changed_ = false;
     int filesWritten_ = 0;
-    TFileRecords records_;  // of the folder of the last archive written
+    TFileRecords records_;                               // of the folder of the last archive written
+    std::unordered_map<std::string, std::string> keys_;  // the list order's keys of names met
 };
 
 // Whether name a sorts before name b in a smart folder (extension first, then the whole name).
