@@ -1,8 +1,8 @@
 // The smart folder's records of written files kept in the user's cache folder. The records are read as
 // they are, and once more with a correct hash trailer appended, so that the mutations reach the reader
 // behind the hash check.
-#include "FuzzSupport.h"
 #include "platform/FileRecords.h"
+#include "FuzzSupport.h"
 #include "platform/Hash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
