@@ -56,6 +56,7 @@ void THasher::Compress(const uint8_t* block, bool last) {
     d = Rotr(d ^ a, 16);          \
     c = c + d;                    \
     b = Rotr(b ^ c, 63);
+#pragma GCC unroll 12
     for (const auto& s : kSigma) {
         TABLO_G(v0, v4, v8, v12, s[0], s[1])
         TABLO_G(v1, v5, v9, v13, s[2], s[3])
