@@ -336,10 +336,12 @@ std::string TSmartDir::ArchiveOfFolder(bool compress) const {
 
 namespace {
 
-// What an archive is made from: its kind and its files' names and bytes, in order.
+// What an archive is made from: its kind and its files' names and bytes, in order. The first text names
+// the way archives are made: a change of their layout or of the LZW encoder must change it, so that the
+// records of archives made the old way prove nothing.
 class TArchiveKey {
 public:
-    explicit TArchiveKey(bool compress) { h_.Add(compress ? "lzw" : "pak"); }
+    explicit TArchiveKey(bool compress) { h_.Add(compress ? "archive 1, lzw" : "archive 1, stored"); }
     void Add(std::string_view name, std::string_view data) {
         ++count_;
         h_.AddU64(name.size());
