@@ -6,6 +6,7 @@
 //    ("ratio"; the aim: 0.10 at most); "rewritten" counts the output files other than data.nfo that the
 //    recompilation wrote (the aim: none).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ struct TBigBench {
     TProject project;
 
     TBigBench() {
+        // What the program keeps in the user's cache folder goes to the benchmark's own folder.
+        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         TStartupOptions o;
         o.programDir = root;
         o.profileFile = root / "profiles" / "display.ini";
@@ -55,6 +58,7 @@ struct TBigBench {
     double Compile(bool fresh) {
         if (fresh) {
             fs::remove_all(out);
+            fs::remove_all(root / "cache");
             fs::remove(root / "WorkDir" / "Sounds.inf");
             RunProgram({"sync"});
         }
@@ -85,6 +89,16 @@ struct TBigBench {
     }
 };
 
+// Counters ratio_min, ratio_median and ratio_max of the iterations' ratios: the spread between the work
+// and its anchor on a shared machine.
+void Spread(benchmark::State& state, std::vector<double> ratios) {
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+
 void BM_BigFirstCompilation(benchmark::State& state) {
     TBigBench b;
     double compile = 0, copy = 0;
@@ -103,12 +117,7 @@ void BM_BigFirstCompilation(benchmark::State& state) {
     }
     state.counters["copy_ms"] = 1000 * copy / static_cast<double>(state.iterations());
     state.counters["ratio"] = compile / copy;
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        state.counters["ratio_min"] = ratios.front();
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
-        state.counters["ratio_max"] = ratios.back();
-    }
+    Spread(state, ratios);
 }
 BENCHMARK(BM_BigFirstCompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -116,6 +125,7 @@ void BM_BigRecompilation(benchmark::State& state) {
     TBigBench b;
     double first = 0, again = 0;
     size_t rewritten = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double f = b.Compile(true);
         const auto before = b.Stamps();
@@ -128,10 +138,12 @@ void BM_BigRecompilation(benchmark::State& state) {
         state.SetIterationTime(r);
         first += f;
         again += r;
+        ratios.push_back(r / f);
     }
     state.counters["first_ms"] = 1000 * first / static_cast<double>(state.iterations());
     state.counters["ratio"] = again / first;
     state.counters["rewritten"] = static_cast<double>(rewritten) / static_cast<double>(state.iterations());
+    Spread(state, ratios);
 }
 BENCHMARK(BM_BigRecompilation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

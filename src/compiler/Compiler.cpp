@@ -132,6 +132,7 @@ void TCompiler::Compile(uint8_t deviceType) {
         }
     }
     WriteStopScriptImages();
+    compilation_.Smart().SaveRecords();
     // The output files are replaced without a flush each; the whole set goes to the disk here, once.
     if (const fs::path out = OnDiskCase(compilation_.OutputFolder()); !out.empty() && fs::exists(out))
         FlushFileSystem(out);

@@ -16,6 +16,7 @@
 #include "platform/Crc.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
+#include "platform/Hash.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -62,16 +63,23 @@ std::string SmartKey(std::string_view name) { return CollationKey(ExtractFileExt
 
 }  // namespace
 
+// Every route folder holds files of the same names: their keys are made once per run.
+const std::string& TSmartDir::KeyOf(const std::string& name) {
+    if (const auto it = keys_.find(name); it != keys_.end()) return it->second;
+    if (keys_.size() >= 65536) keys_.clear();
+    return keys_.emplace(name, SmartKey(name)).first->second;
+}
+
 TSmartDir::TEntry& TSmartDir::Find(const std::string& name) {
-    std::string key = SmartKey(name);
+    const std::string& key = KeyOf(name);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const TEntry& e, const std::string& k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) return *it;
-    return *entries_.insert(it, TEntry{name, {}, std::move(key), {}, false});
+    return *entries_.insert(it, TEntry{name, {}, key, {}, false});
 }
 
 void TSmartDir::Remove(const std::string& name) {
-    const std::string key = SmartKey(name);
+    const std::string& key = KeyOf(name);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const TEntry& e, const std::string& k) { return e.key < k; });
     if (it != entries_.end() && it->key == key) entries_.erase(it);
@@ -326,49 +334,108 @@ std::string TSmartDir::ArchiveOfFolder(bool compress) const {
     return f + (compress ? ".lzw" : ".pak");
 }
 
+namespace {
+
+// What an archive is made from: its kind and its files' names and bytes, in order. The first text names
+// the way archives are made: a change of their layout or of the LZW encoder must change it, so that the
+// records of archives made the old way prove nothing.
+class TArchiveKey {
+public:
+    explicit TArchiveKey(bool compress) { h_.Add(compress ? "archive 1, lzw" : "archive 1, stored"); }
+    void Add(std::string_view name, std::string_view data) {
+        ++count_;
+        h_.AddU64(name.size());
+        h_.Add(name);
+        h_.AddU64(data.size());
+        h_.Add(data);
+    }
+    THash128 Finish() {
+        h_.AddU64(count_);
+        return h_.Finish();
+    }
+
+private:
+    THasher h_;
+    uint64_t count_ = 0;
+};
+
+}  // namespace
+
+bool TSmartDir::FileBytes(const TEntry& e, std::string& buffer, std::string_view& bytes) {
+    if (e.held) {
+        bytes = e.content;
+        return true;
+    }
+    const fs::path file = ExistingFile(e.name);
+    if (file.empty()) return false;
+    buffer = ReadFileBytes(file);
+    bytes = buffer;
+    return true;
+}
+
 TFileInfo TSmartDir::PackInto(const std::string& archive, bool compress) {
     const fs::path out = NativePath(archive);
     if (out.empty()) throw TError("Не удалось записать файл " + Msg(archive));
-    const auto save = [&](const TArchiveWriter& writer) -> TFileInfo {
-        const std::string bytes = writer.Finish();
-        if (WriteFileIfChanged(out, bytes, TDurability::Generated)) ++filesWritten_;
-        return {1.0, static_cast<uint32_t>(bytes.size()), Crc32Mpeg2(bytes)};
+    // An archive whose file provably holds what these files were packed into is neither read back nor
+    // packed again.
+    records_.Use(out.parent_path());
+    const std::string name = out.filename().native();
+    const auto proven = [&](const THash128& key) -> const TFileRecord* {
+        const TFileRecord* r = records_.Proven(name);
+        return r && r->key == key ? r : nullptr;
     };
+    const auto note = [&](const std::string& bytes, const THash128& key, int64_t checkedSince) -> TFileInfo {
+        const uint32_t crc = Crc32Mpeg2(bytes);
+        records_.Note(name, bytes, key, crc, checkedSince);
+        return {1.0, static_cast<uint32_t>(bytes.size()), crc};
+    };
+    const auto save = [&](const TArchiveWriter& writer, const THash128& key) -> TFileInfo {
+        const std::string bytes = writer.Finish();
+        const int64_t since = TFileRecords::CoarseNow();
+        const bool written = WriteFileIfChanged(out, bytes, TDurability::Generated);
+        if (written) ++filesWritten_;
+        return note(bytes, key, written ? -1 : since);
+    };
+    TArchiveKey keyOfFiles(compress);
     if (!compress) {
         // Stored archives (the slide package among them) can be big: each file goes in as it is read.
         TArchiveWriter writer(false);
+        std::string buffer;
+        std::string_view data;
         for (const TEntry& e : entries_) {
-            if (e.held) {
-                writer.AddFile(e.name, e.content);
-            } else if (const fs::path file = ExistingFile(e.name); !file.empty()) {
-                writer.AddFile(e.name, ReadFileBytes(file));
-            }
+            if (!FileBytes(e, buffer, data)) continue;
+            writer.AddFile(e.name, data);
+            keyOfFiles.Add(e.name, data);
         }
-        return save(writer);
+        const THash128 key = keyOfFiles.Finish();
+        if (const TFileRecord* r = proven(key)) return {1.0, static_cast<uint32_t>(r->stamp.size), r->crc};
+        return save(writer, key);
     }
     std::vector<std::pair<std::string_view, std::string_view>> files;
     std::deque<std::string> read;  // the bytes of the files that are not held
     for (const TEntry& e : entries_) {
-        if (e.held) {
-            files.emplace_back(e.name, e.content);
-        } else if (const fs::path file = ExistingFile(e.name); !file.empty()) {
-            read.push_back(ReadFileBytes(file));
-            files.emplace_back(e.name, read.back());
-        }
+        std::string buffer;
+        std::string_view data;
+        if (!FileBytes(e, buffer, data)) continue;
+        if (!e.held) data = read.emplace_back(std::move(buffer));
+        files.emplace_back(e.name, data);
+        keyOfFiles.Add(e.name, data);
     }
+    const THash128 key = keyOfFiles.Finish();
+    if (const TFileRecord* r = proven(key)) return {1.0, static_cast<uint32_t>(r->stamp.size), r->crc};
     // Reading an archive back costs much less than the LZW encoder: an archive that already holds these
     // files is kept as it is.
+    const int64_t since = TFileRecords::CoarseNow();
     std::string existing;
     try {
         existing = ReadFileBytes(out);
     } catch (const std::exception&) {
         existing.clear();  // none yet, or unreadable: packed anew
     }
-    if (!existing.empty() && ArchiveHolds(existing, true, files))
-        return {1.0, static_cast<uint32_t>(existing.size()), Crc32Mpeg2(existing)};
+    if (!existing.empty() && ArchiveHolds(existing, true, files)) return note(existing, key, since);
     TArchiveWriter writer(true);
-    for (const auto& [name, data] : files) writer.AddFile(name, data);
-    return save(writer);
+    for (const auto& [fileName, data] : files) writer.AddFile(fileName, data);
+    return save(writer, key);
 }
 
 std::string TSmartDir::Pack(bool compress) {

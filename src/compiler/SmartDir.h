@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/FileRecords.h"
 #include "platform/FolderListing.h"
 
 namespace tablo {
@@ -64,6 +66,10 @@ public:
     std::string Pack(bool compress);
     // Packs every listed existing file of the current folder, stored, into the archive at path.
     void PackTo(const std::string& path);
+    // Saves what is known of the archives written (records kept in the user's cache folder, see
+    // platform/FileRecords.h): an archive whose file still provably holds what was packed from the same
+    // files is neither read back nor packed again. Called when a compilation ends.
+    void SaveRecords() { records_.Save(); }
 
     bool Changed() const { return changed_; }
     // Files actually written or copied since the instance was made (for reports and tests).
@@ -85,6 +91,7 @@ public:
     std::string ManifestBytes() const;
 
 private:
+    const std::string& KeyOf(const std::string& name);
     TEntry& Find(const std::string& name);
     void Remove(const std::string& name);
     void LoadManifest();
@@ -103,6 +110,9 @@ private:
     // Records that this object wrote (present) or deleted a file of the current folder.
     void NoteChange(const std::string& name, const std::filesystem::path& native, bool present);
     std::string ArchiveOfFolder(bool compress) const;
+    // The bytes of a listed file: its held content, or the file's bytes read into buffer; false when
+    // the file is not there.
+    bool FileBytes(const TEntry& e, std::string& buffer, std::string_view& bytes);
     // Writes the archive (unless it already holds its bytes) and returns its size and CRC.
     TFileInfo PackInto(const std::string& archive, bool compress);
 
@@ -116,6 +126,8 @@ private:
     const TFolderEntry* Listed(const std::string& name) const { return listing_.Find(name); }
     bool changed_ = false;
     int filesWritten_ = 0;
+    TFileRecords records_;                               // of the folder of the last archive written
+    std::unordered_map<std::string, std::string> keys_;  // the list order's keys of names met
 };
 
 // Whether name a sorts before name b in a smart folder (extension first, then the whole name).

@@ -156,8 +156,7 @@ TFontSelector TProgramEncoder::ProgramFont(int value) {
     return static_cast<TFontSelector>((value & (kFontVariableWidth | kFontLowerLine)) | number);
 }
 
-uint8_t TProgramEncoder::ProgramGlyph(int number, TFontSelector font) {
-    if (number >= 1 && number <= kMaxProgramGlyph) return static_cast<uint8_t>(number);
+uint8_t TProgramEncoder::FirstGlyphFor(int number, TFontSelector font) {
     Warn("Символ номер " + std::to_string(number) + " шрифта " + std::to_string(FontNumberOf(font)) +
          " не может стоять в программе табло (номера 1.." + std::to_string(kMaxProgramGlyph) +
          "): вместо него первый символ шрифта");

@@ -135,8 +135,12 @@ private:
     void Warn(const std::string& text);
     // The selector a "/F" code's value gives: a font beyond the library becomes font 0 (bits 6, 7 kept).
     TFontSelector ProgramFont(int value);
-    // A glyph number as it may stand in a program: outside 1..kMaxProgramGlyph it becomes 1.
-    uint8_t ProgramGlyph(int number, TFontSelector font);
+    // A glyph number as it may stand in a program: outside 1..kMaxProgramGlyph it becomes 1 (with a
+    // warning). Inline: it is called for every character of every board text.
+    uint8_t ProgramGlyph(int number, TFontSelector font) {
+        return number >= 1 && number <= kMaxProgramGlyph ? static_cast<uint8_t>(number) : FirstGlyphFor(number, font);
+    }
+    uint8_t FirstGlyphFor(int number, TFontSelector font);
     // The glyph index of a font by code: entry code + 256·alt holds Find(code, alt); null for no font.
     const std::vector<int16_t>* GlyphIndex(const TMyFont* font);
 

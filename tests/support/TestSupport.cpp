@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -10,6 +11,21 @@
 namespace tablo::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The tests, and the programs they start, keep what the program caches for the user in a folder of
+// their own process, never in the user's real cache folder.
+struct TTestCacheFolder {
+    fs::path folder = fs::temp_directory_path() / ("tablo-test-cache-" + std::to_string(getpid()));
+    TTestCacheFolder() { ::setenv("XDG_CACHE_HOME", folder.c_str(), 1); }
+    ~TTestCacheFolder() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+} testCacheFolder;
+
+}  // namespace
 
 TempDir::TempDir() {
     std::random_device rd;
