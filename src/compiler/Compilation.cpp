@@ -120,17 +120,18 @@ void TCompilation::MakeFolder(const fs::path& folder) {
     const fs::path p = OnDiskCase(folder);
     const std::string stored = StoredPath(folder);
     std::error_code ec;
-    if (p.empty()) throw TError("Не удалось создать папку " + Cp1251ToUtf8(stored));
+    // Messages name the folder as this system writes paths.
+    if (p.empty()) throw TError("Не удалось создать папку " + PathForMessage(NativePath(stored)));
     // A link in the output (to a folder elsewhere) is replaced by a real folder: nothing is ever written
     // into the link's target.
     if (fs::is_symlink(p, ec)) {
         smart_.Forget(stored);
         if (!fs::remove(p, ec) || ec)
-            throw TError("Не удалось удалить ссылку " + Cp1251ToUtf8(stored) + (ec ? ": " + ec.message() : ""));
+            throw TError("Не удалось удалить ссылку " + PathForMessage(p) + (ec ? ": " + ec.message() : ""));
     }
     fs::create_directories(p, ec);
     if (ec || !fs::is_directory(p))
-        throw TError("Не удалось создать папку " + Cp1251ToUtf8(stored) + (ec ? ": " + ec.message() : ""));
+        throw TError("Не удалось создать папку " + PathForMessage(p) + (ec ? ": " + ec.message() : ""));
 }
 
 void TCompilation::WriteDataNfo(bool withCalendar) {

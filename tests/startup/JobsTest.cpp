@@ -113,7 +113,15 @@ TEST_F(Jobs, AFailedCompilationIsNotRememberedAsTheOutputFolder) {
     TCompileJob job = CompileJobFor(*app, reporter, project, out);
     job.rememberOutputFolder = true;
     job.ask = [](const std::string&) { return true; };
-    EXPECT_THROW(CompileProject(job), TError);
+    try {
+        CompileProject(job);
+        FAIL() << "no error";
+    } catch (const TError& e) {
+        // The folder is named as this system writes paths.
+        EXPECT_NE(std::string(e.what()).find("Не удалось создать папку " + (out / "Sounds").string()),
+                  std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(app->Setup().OutDir, before);
 }
 
