@@ -131,6 +131,17 @@ TEST_F(ScriptEditor, TheBoardPlaysInThePreviewAndDeletingABoardAsksFirst) {
     // The root and the events do not play.
     editor->Select(Doc().Tree().Event(0));
     EXPECT_FALSE(editor->StartPreview());
+    // A scrolled text (the controller's own effect) plays still, and the preview says so; the script
+    // keeps its effect.
+    TStrNode* text = Board(0, slot).Child(0);
+    ASSERT_TRUE(text->IsText());
+    text->Code = kEffectScrolling;
+    editor->Select(text);
+    EXPECT_TRUE(editor->StartPreview());
+    EXPECT_NE(editor->PreviewNote().indexOf("«Скроллинг»"), -1);
+    EXPECT_EQ(text->Code, kEffectScrolling);
+    editor->StopPreview();
+    text->Code = kEffectInstant;
 
     // Deleting a board asks; "Нет" keeps it, "Да" clears that board only.
     editor->Select(&Board(0, slot));

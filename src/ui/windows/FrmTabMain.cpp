@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "core/DeviceProfile.h"
 #include "core/Setup.h"
 #include "fonts/FontsLib.h"
@@ -677,19 +679,25 @@ bool TfrmTabMain::StartPreview() {
         reporter_.Error("Выберите маршрут для просмотра");
         return false;
     }
-    // The scrolling effect is the controller's own: the preview cannot play it.
-    if (node->IsText() && node->Code == kEffectScrolling) {
-        lbPreviewNote_->setText("Эффект «Скроллинг» выполняет контроллер; в просмотре он не показывается.");
-        return false;
-    }
+    // The scrolling effect is the controller's own: the preview cannot animate it. Such texts are played
+    // as still texts (for the encoding only; the script keeps them as they are), and the preview says so.
+    std::vector<TStrNode*> scrolled;
+    std::function<void(TStrNode&)> find = [&](TStrNode& n) {
+        if (n.IsText() && n.Code == kEffectScrolling) scrolled.push_back(&n);
+        for (int i = 0; i < n.Count(); ++i) find(*n.Child(i));
+    };
+    find(*node);
     const TStrNode* board = node->OwnerBoard();
     const TBoardProfile& profile =
         app_.Profile().Boards[static_cast<size_t>(board ? std::clamp(board->Code, 0, 7) : 0)];
     std::string program;
     try {
+        for (TStrNode* n : scrolled) n->Code = kEffectInstant;
         TProgramEncoder encoder(app_.Profile(), app_.Fonts(), app_.EffectSpeeds(), reporter_);
         program = encoder.EncodeElement(*node, true);
+        for (TStrNode* n : scrolled) n->Code = kEffectScrolling;
     } catch (const std::exception& e) {
+        for (TStrNode* n : scrolled) n->Code = kEffectScrolling;
         reporter_.Error(e.what());
         return false;
     }
@@ -699,7 +707,10 @@ bool TfrmTabMain::StartPreview() {
     pbPreview_->Vis().SetFontsLib(&app_.Fonts());
     pbPreview_->Vis().SetProg(program);
     pbPreview_->Start();
-    lbPreviewNote_->setText("Просмотр: " + FromCp1251(node->Command));
+    lbPreviewNote_->setText(scrolled.empty()
+                                ? "Просмотр: " + FromCp1251(node->Command)
+                                : QString("Эффект «Скроллинг» выполняет контроллер; в просмотре такой текст "
+                                          "показан неподвижным."));
     return true;
 }
 
