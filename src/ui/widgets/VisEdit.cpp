@@ -8,40 +8,14 @@
 #include <QMimeData>
 #include <QPainter>
 
-#include "fonts/BoardPicture.h"
 #include "fonts/FontsLib.h"
 #include "scripts/BoardText.h"
 #include "ui/QtText.h"
 #include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/NewCharForm.h"
+#include "ui/widgets/LedText.h"
 
 namespace tablo {
-
-namespace {
-
-QColor LedColour(int colour) {
-    const uint32_t rgb = kBoardPalette[static_cast<size_t>(kPixRed + std::clamp(colour, 0, 2))];
-    return QColor::fromRgb(rgb);
-}
-
-// The glyphs one element shows: one glyph, or a field's sample characters.
-std::vector<TMyChar> GlyphsOf(const TFontsLib& fonts, const TTextElement& e) {
-    const TFontSelector font = e.font;
-    switch (e.code.kind) {
-        case TCodeKind::Plain:
-        case TCodeKind::Slash: return {fonts.GetGlyphByCode(font, static_cast<uint8_t>(e.code.value), false)};
-        case TCodeKind::Alt: return {fonts.GetGlyphByCode(font, static_cast<uint8_t>(e.code.value), true)};
-        case TCodeKind::Number: return {fonts.GetGlyphByNumber(font, e.code.value)};
-        case TCodeKind::Field: {
-            std::vector<TMyChar> glyphs;
-            for (unsigned char c : FieldSample(e.code.value)) glyphs.push_back(fonts.GetGlyphByCode(font, c, false));
-            return glyphs;
-        }
-        default: return {};
-    }
-}
-
-}  // namespace
 
 TVisEdit::TVisEdit(const TFontsLib& fonts, QWidget* parent) : QWidget(parent), fonts_(fonts), model_(&fonts) {
     setObjectName("VisEdit");
@@ -87,26 +61,14 @@ void TVisEdit::paintEvent(QPaintEvent*) {
     const QColor dark(0x30, 0x30, 0x30);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < columns_; ++x) p.fillRect(2 + x * px, 2 + y * px, 1, 1, dark);
-    const int first = model_.FirstShown();
-    const int shift = model_.OffsetOf(first);
-    const auto& elements = model_.Elements();
-    for (int i = first; i < static_cast<int>(elements.size()); ++i) {
-        const TTextElement& e = elements[static_cast<size_t>(i)];
-        int x = model_.OffsetOf(i) - shift;
-        if (x >= columns_) break;
-        const bool selected = model_.Selected() && i >= model_.SelStart() && i < model_.SelEnd();
-        const int width = model_.ElementWidth(i);
-        if (selected) p.fillRect(2 + x * px, 2, width * px, rows * px, QColor(0x40, 0x40, 0x80));
-        // An 8-row font with the lower-line bit goes to the second line.
-        const int top = (e.font & kFontLowerLine) && lines_ > 1 ? 8 : 0;
-        const QColor lit = LedColour(e.colour);
-        for (const TMyChar& g : GlyphsOf(fonts_, e)) {
-            for (int c = 0; c < g.width && x + c < columns_; ++c)
-                for (int r = 0; r < g.height && top + r < rows; ++r)
-                    if (g.Pixel(c, r)) p.fillRect(2 + (x + c) * px, 2 + (top + r) * px, px, px, lit);
-            x += g.width;
-        }
+    // The selection behind the LEDs.
+    const int shift = model_.OffsetOf(model_.FirstShown());
+    if (model_.Selected()) {
+        const int from = std::max(model_.OffsetOf(model_.SelStart()) - shift, 0);
+        const int to = std::min(model_.OffsetOf(model_.SelEnd()) - shift, columns_);
+        if (to > from) p.fillRect(2 + from * px, 2, (to - from) * px, rows * px, QColor(0x40, 0x40, 0x80));
     }
+    PaintLedText(p, QPoint(2, 2), model_, px, columns_, lines_);
     if (hasFocus()) {
         const int cx = 2 + (model_.OffsetOf(model_.Cursor()) - shift) * px;
         p.fillRect(cx - 1, 1, model_.InsertMode() ? 2 : 4, rows * px + 2, QColor(0xE6, 0xB8, 0x00));

@@ -37,6 +37,7 @@
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/documents/ScriptDocument.h"
 #include "ui/models/ScriptTreeModel.h"
+#include "ui/widgets/ScriptTreeDelegate.h"
 #include "ui/widgets/VisEdit.h"
 #include "ui/widgets/VisStringView.h"
 #include "ui/windows/ProjectActions.h"
@@ -114,6 +115,7 @@ TfrmTabMain::TfrmTabMain(TStartup& app, TScriptDialogs& dialogs, TReporter& repo
     tvScript_->setDefaultDropAction(Qt::MoveAction);
     tvScript_->setDropIndicatorShown(true);
     tvScript_->setMinimumWidth(320);
+    tvScript_->setItemDelegate(new TScriptTreeDelegate(app_.Fonts(), tvScript_));
     leftLayout->addWidget(tvScript_, 1);
     auto* commands = new QGridLayout;
     int k = 0;
