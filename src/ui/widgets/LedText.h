@@ -17,7 +17,7 @@ class TTextEditModel;
 int PaintLedText(QPainter& painter, const QPoint& origin, const TTextEditModel& model, int ledPixels, int columns,
                  int lines);
 // The same for a board text of its own.
-int PaintLedText(QPainter& painter, const QPoint& origin, const TFontsLib& fonts, std::string_view text,
-                 int ledPixels, int columns, int lines);
+int PaintLedText(QPainter& painter, const QPoint& origin, const TFontsLib& fonts, std::string_view text, int ledPixels,
+                 int columns, int lines);
 
 }  // namespace tablo

@@ -22,6 +22,14 @@ TVisEdit::TVisEdit(const TFontsLib& fonts, QWidget* parent) : QWidget(parent), f
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::IBeamCursor);
+    dragScroll_ = new QTimer(this);
+    dragScroll_->setInterval(100);
+    connect(dragScroll_, &QTimer::timeout, this, [this] {
+        if (dragDirection_ < 0) model_.MoveLeft(true);
+        if (dragDirection_ > 0) model_.MoveRight(true);
+        model_.ScrollToCursor(columns_);
+        update();
+    });
     model_.OnChange = [this] {
         model_.ScrollToCursor(columns_);
         update();
@@ -95,8 +103,20 @@ void TVisEdit::mousePressEvent(QMouseEvent* event) {
 
 void TVisEdit::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton)) return;
+    const int x = event->position().toPoint().x();
+    dragDirection_ = x < 0 ? -1 : x >= width() ? 1 : 0;
+    if (dragDirection_ != 0) {
+        if (!dragScroll_->isActive()) dragScroll_->start();
+        return;
+    }
+    dragScroll_->stop();
     model_.SetCursor(PositionAt(event->position().toPoint()), true);
     update();
+}
+
+void TVisEdit::mouseReleaseEvent(QMouseEvent*) {
+    dragScroll_->stop();
+    dragDirection_ = 0;
 }
 
 void TVisEdit::focusInEvent(QFocusEvent* event) {

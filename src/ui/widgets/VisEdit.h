@@ -4,6 +4,7 @@
 // over it. The keys and the mouse edit through the text-editing model (typing, Alt + key for the Alt
 // glyph of the physical key, Backspace, Del, Ins, arrows with Shift, Home, End, the clipboard as
 // "CF_STR_TEXT" for board texts plus plain Unicode text for other programs).
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -59,6 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -73,6 +75,9 @@ private:
     int lines_ = 1;
     int columns_ = 96;
     bool settingText_ = false;
+    // While a drag selects beyond an edge, the selection grows by one element every 100 ms.
+    QTimer* dragScroll_;
+    int dragDirection_ = 0;
 };
 
 }  // namespace tablo
