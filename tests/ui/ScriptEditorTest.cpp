@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 using test::Q;
 
 struct TFakeScriptDialogs : TScriptDialogs {
+    std::optional<TEffectSpeeds> speeds;
+    std::optional<TEffectSpeeds> EffectSpeeds(QWidget*, const TEffectSpeeds&) override { return speeds; }
     TSaveChoice saveChoice = TSaveChoice::Cancel;
     bool confirm = true;
     QString saveFile, openFile;
@@ -179,6 +181,17 @@ TEST_F(ScriptEditor, SelectingChangesNothingAndClosingAsks) {
     scriptDialogs.saveChoice = TSaveChoice::No;
     EXPECT_TRUE(editor->close());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
+}
+
+TEST_F(ScriptEditor, EffectSpeedsAreStoredInTheProgramFolder) {
+    TEffectSpeeds speeds = app->EffectSpeeds();
+    speeds.SetDelay(kEffectRunning, 77);
+    scriptDialogs.speeds = speeds;
+    Act("actSettings")->trigger();
+    EXPECT_EQ(app->EffectSpeeds().Delay(kEffectRunning), 77);
+    TEffectSpeeds stored;
+    EXPECT_TRUE(stored.Load(app->EffectSpeedsFile()).empty());
+    EXPECT_EQ(stored.Delay(kEffectRunning), 77);
 }
 
 }  // namespace

@@ -395,8 +395,12 @@ void TfrmTabMain::UpdateControls() {
     const bool block = node->IsProgramBlock();
     const bool onBoard = board != nullptr;
     const int lines = BoardLines();
-    lbTextLabel_->setText(block ? "Блок:" : "Текст:");
-    edText_->Model().SetNumberEntry(text && !onBoard);
+    // A text outside every board is a route number: number entry in the "BackNumber" font.
+    const bool numberEntry = text && !onBoard;
+    lbTextLabel_->setText(block ? "Блок:" : numberEntry ? "Маршрут:" : "Текст:");
+    edText_->Model().SetNumberEntry(false);
+    if (numberEntry) edText_->Model().SetCurFont(4);
+    edText_->Model().SetNumberEntry(numberEntry);
     edText_->Model().SetColoursShown(ColourBoard());
     edText_->SetLines(text ? LinesOfStrs(node->Strs) : (block ? 2 : 1));
     edText_->SetColumns(BoardColumns());
@@ -416,9 +420,10 @@ void TfrmTabMain::UpdateControls() {
                                                   : "Пауза после выполнения");
     if (text) {
         cbEffect_->setCurrentIndex(std::max(0, cbEffect_->findData(effect)));
-        // On colour boards the effects that move vertically are not offered.
+        // On colour boards the effects that move vertically are not offered; a route number is shown at once.
         for (int i = 0; i < cbEffect_->count(); ++i) {
-            const bool offered = !ColourBoard() || kEffects[static_cast<size_t>(i)].onColourBoards;
+            const bool offered = numberEntry ? kEffects[static_cast<size_t>(i)].code == kEffectInstant
+                                             : !ColourBoard() || kEffects[static_cast<size_t>(i)].onColourBoards;
             if (auto* model = qobject_cast<QStandardItemModel*>(cbEffect_->model()))
                 model->item(i)->setEnabled(offered);
         }
