@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/Command.h"
+#include "core/Setup.h"
 #include "core/Xml.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -109,6 +110,42 @@ void PrintRoute(const TRoute& route, std::ostream& os) {
     }
 }
 
+// What the passengers would hear at every stop event: the files of each playlist in order, the stop-name
+// items resolved to the stop's (or the next stop's) name sounds, and the files that are not there marked.
+void PrintSounds(const TRoute& route, const TSetup& setup, std::ostream& os) {
+    os << "Маршрут: " << U(route.Number()) << " — " << U(route.Name()) << "\n";
+    int missing = 0;
+    for (int p = 0; p < kPassages; ++p) {
+        const TPassage& passage = route.Passage(p);
+        os << "\nНаправление " << p << "\n";
+        for (int i = 0; i < passage.Count(); ++i) {
+            const TBusStop& stop = passage.Stop(i);
+            const TBusStopDescription* next = i + 1 < passage.Count() ? &passage.Stop(i + 1).Description() : nullptr;
+            os << "  " << i << ". " << U(stop.Name()) << "\n";
+            for (int e = 0; e < kStopEvents; ++e) {
+                const TPlayList& list = *stop.Events.PlayList(e);
+                os << "     " << kEventNames[e] << ":" << (list.Empty() ? " —" : "") << "\n";
+                for (int k = 0; k < list.Count(); ++k) {
+                    const TPlaylistItem& item = list.Item(k);
+                    const std::string path = item.Resolve(&stop.Description(), next);
+                    os << "       " << k + 1 << ". ";
+                    if (path.empty()) {
+                        os << U(item.Caption()) << " — нет звука\n";
+                        ++missing;
+                        continue;
+                    }
+                    const std::filesystem::path native = NativePath(setup.ExpandPath(path));
+                    std::error_code ec;
+                    const bool there = !native.empty() && std::filesystem::is_regular_file(native, ec);
+                    os << U(path) << (there ? "" : " — нет файла") << "\n";
+                    if (!there) ++missing;
+                }
+            }
+        }
+    }
+    os << "\nНе найдено: " << missing << "\n";
+}
+
 std::filesystem::path RouteFile(const TArgs& args) {
     if (args.Positional().size() != 1) throw TUsageError{"укажите один файл маршрута"};
     return std::filesystem::path(args.Positional(0));
@@ -120,7 +157,10 @@ int RunRouteShow(const TArgs& args) {
     auto app = StartFor(args, reporter, true);
     TRoute route;
     if (!LoadRoute(route, file, &app->Stops(), reporter)) return kExitFailed;
-    PrintRoute(route, std::cout);
+    if (args.Flag("sounds"))
+        PrintSounds(route, app->Setup(), std::cout);
+    else
+        PrintRoute(route, std::cout);
     return kExitOk;
 }
 
@@ -145,9 +185,10 @@ int RunApplySoundTemplates(const TArgs& args) {
 }
 
 TRegisterCommand showReg{{"route show",
-                          "FILE.bus",
-                          "показывает маршрут: направления, остановки, пункты, плейлисты, сценарии",
-                          {},
+                          "FILE.bus [--sounds]",
+                          "показывает маршрут: направления, остановки, пункты, плейлисты, сценарии; с --sounds — "
+                          "файлы, которые прозвучат на каждом событии остановки, и каких нет",
+                          {"sounds"},
                           {},
                           RunRouteShow}};
 TRegisterCommand applyReg{{"route apply-sound-templates",

@@ -68,6 +68,28 @@ struct RouteCli : ::testing::Test {
     }
 };
 
+TEST_F(RouteCli, SoundsShowWhatThePassengersHearAndWhatIsMissing) {
+    // At Альфа: its own name, the next stop's name and a file that is not there; at Бета, the last stop,
+    // the next stop's name has no sound.
+    std::string route = kRoute;
+    const std::string stopAlpha = "<Event number=\"2\"><File value=\"%0.\\a.mp3\"/></Event>";
+    route.replace(route.find(stopAlpha), stopAlpha.size(),
+                  "<Event number=\"0\"><File value=\"%11\"/><File value=\"%21\"/>"
+                  "<File value=\"%0.\\gone.wav\"/></Event>");
+    const std::string stopBeta = "name=\"Бета\"/>";
+    route.replace(route.find(stopBeta), stopBeta.size(),
+                  "name=\"Бета\"><Events><Event number=\"2\"><File value=\"%21\"/></Event></Events></BusStop>");
+    test::WriteFile(work / "r12.bus", route);
+    const auto before = Snapshot();
+    const auto r = Tablo({"route", "show", (work / "r12.bus").string(), "--sounds"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* text : {"  0. Альфа\n     Отправка к остановке:\n       1. .\\a.mp3\n       2. .\\b.mp3\n"
+                             "       3. .\\gone.wav — нет файла\n",
+                             "  1. Бета\n", "     Остановка:\n       1. ", " — нет звука\n", "Не найдено: 2\n"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(RouteCli, ShowPrintsTheRouteAndWritesNothing) {
     const auto before = Snapshot();
     const auto r = Tablo({"route", "show", (work / "r12.bus").string()});
