@@ -41,7 +41,8 @@ void TDir::Rescan() {
     dirs_.clear();
     listed_ = true;
     for (const TFolderEntry& e : FolderEntries(path_))
-        if (e.type == TEntryType::Folder && !Hidden(e.name)) dirs_.push_back(std::make_unique<TDir>(path_ / e.name, this));
+        if (e.type == TEntryType::Folder && !Hidden(e.name))
+            dirs_.push_back(std::make_unique<TDir>(path_ / e.name, this));
 }
 
 TFileList TDir::Files(const std::string& extensionFilter, const std::string& nameFilter) const {
@@ -55,11 +56,13 @@ TFileList TDir::Files(const std::string& extensionFilter, const std::string& nam
     return files;
 }
 
-std::vector<TChooserEntry> ChooserEntries(TDir& dir, const std::string& extensionFilter, const std::string& nameFilter) {
+std::vector<TChooserEntry> ChooserEntries(TDir& dir, const std::string& extensionFilter,
+                                          const std::string& nameFilter) {
     std::vector<TChooserEntry> entries;
     if (dir.Parent()) entries.push_back({TChooserEntry::Parent, "..", dir.Parent()->Path()});
     for (const auto& sub : dir.Dirs()) entries.push_back({TChooserEntry::Folder, sub->Name(), sub->Path()});
-    for (const TFile& f : dir.Files(extensionFilter, nameFilter)) entries.push_back({TChooserEntry::File, f.name, f.path});
+    for (const TFile& f : dir.Files(extensionFilter, nameFilter))
+        entries.push_back({TChooserEntry::File, f.name, f.path});
     return entries;
 }
 

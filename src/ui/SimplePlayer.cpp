@@ -46,6 +46,13 @@ void TSimplePlayer::Play(const QString& file) {
     player_->play();
 }
 
+void TSimplePlayer::Skip() {
+    Stop();
+    playing_ = true;
+    ++generation_;
+    Done();
+}
+
 void TSimplePlayer::Stop() {
     ++generation_;
     playing_ = false;

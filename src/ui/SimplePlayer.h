@@ -21,6 +21,8 @@ public:
     // Plays a file (native path). Empty: nothing happens. A variable (starting with ":") or a file that
     // cannot be played: Finished comes at once.
     void Play(const QString& file);
+    // A sound that cannot be found: Finished comes at once, as for a file that cannot be played.
+    void Skip();
     // Stops playing; no Finished follows.
     void Stop();
     bool Playing() const { return playing_; }

@@ -16,8 +16,9 @@ std::vector<std::string> Names(const std::vector<TChooserEntry>& entries) {
 
 TEST(Dir, ListsParentFoldersAndFilteredFilesInTheProjectsOrder) {
     test::TempDir dir;
-    for (const char* f : {"Звуки/б.mp3", "Звуки/А.MP3", "Звуки/ёлка.mp3", "Звуки/Ель.wav", "Звуки/z.mp3", "Звуки/.hidden.mp3",
-                          "Звуки/Дальше/x.mp3", "Звуки/1.mp3", "Звуки/Ёж/y.mp3", "Звуки/.git/z.mp3"})
+    for (const char* f :
+         {"Звуки/б.mp3", "Звуки/А.MP3", "Звуки/ёлка.mp3", "Звуки/Ель.wav", "Звуки/z.mp3", "Звуки/.hidden.mp3",
+          "Звуки/Дальше/x.mp3", "Звуки/1.mp3", "Звуки/Ёж/y.mp3", "Звуки/.git/z.mp3"})
         test::WriteFile(dir / f, "x");
     TDir root(dir.path());
     ASSERT_EQ(root.Dirs().size(), 1u);
@@ -29,7 +30,8 @@ TEST(Dir, ListsParentFoldersAndFilteredFilesInTheProjectsOrder) {
               (std::vector<std::string>{"..", "Дальше", "Ёж", "1.mp3", "z.mp3", "А.MP3", "б.mp3", "ёлка.mp3"}));
     EXPECT_EQ(Names(ChooserEntries(sounds, "*.wav", "")), (std::vector<std::string>{"..", "Дальше", "Ёж", "Ель.wav"}));
     // The name filter: lower-cased, anywhere in the name.
-    EXPECT_EQ(Names(ChooserEntries(sounds, "*.mp3", "ЁЛ")), (std::vector<std::string>{"..", "Дальше", "Ёж", "ёлка.mp3"}));
+    EXPECT_EQ(Names(ChooserEntries(sounds, "*.mp3", "ЁЛ")),
+              (std::vector<std::string>{"..", "Дальше", "Ёж", "ёлка.mp3"}));
     EXPECT_EQ(sounds.Files("*.*").size(), 6u);
     // The root has no "..".
     EXPECT_EQ(Names(ChooserEntries(root, "*.mp3", "")), std::vector<std::string>{"Звуки"});
