@@ -106,29 +106,21 @@ void TfPlayListEditor::Delete() {
     });
 }
 
-void TfPlayListEditor::MoveUp() {
+void TfPlayListEditor::MoveBy(int step) {
     const int row = CurrentRow();
-    if (row <= 0) return;
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= model_->rowCount()) return;
     model_->Change("Переместить звук", [&](TPlayList& list) {
         std::vector<TPlaylistItem> items = list.Items();
-        std::swap(items[static_cast<size_t>(row)], items[static_cast<size_t>(row - 1)]);
+        std::swap(items[static_cast<size_t>(row)], items[static_cast<size_t>(to)]);
         list.Clear();
         for (const auto& item : items) list.Add(item);
     });
-    SelectRow(row - 1);
+    SelectRow(to);
 }
 
-void TfPlayListEditor::MoveDown() {
-    const int row = CurrentRow();
-    if (row < 0 || row + 1 >= model_->rowCount()) return;
-    model_->Change("Переместить звук", [&](TPlayList& list) {
-        std::vector<TPlaylistItem> items = list.Items();
-        std::swap(items[static_cast<size_t>(row)], items[static_cast<size_t>(row + 1)]);
-        list.Clear();
-        for (const auto& item : items) list.Add(item);
-    });
-    SelectRow(row + 1);
-}
+void TfPlayListEditor::MoveUp() { MoveBy(-1); }
+void TfPlayListEditor::MoveDown() { MoveBy(1); }
 
 void TfPlayListEditor::Replace(int row) {
     if (!ChooseSounds || row < 0 || row >= model_->rowCount()) return;

@@ -50,6 +50,8 @@ signals:
 
 private:
     void PlayRow(int row);
+    // Moves the row at the caret by step places (not beyond the ends); it stays selected.
+    void MoveBy(int step);
     int CurrentRow() const;
     void SelectRow(int row);
 
