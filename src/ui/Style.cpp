@@ -68,6 +68,10 @@ QHeaderView::section { background-color: @GROUND; color: @FRAME; border: none; b
 QMessageBox, QDialog { background-color: @GROUND; }
 QCheckBox::indicator, QListView::indicator { width: 13px; height: 13px; border: 1px solid @FRAME; background: @PANEL; }
 QCheckBox::indicator:checked, QListView::indicator:checked { background: @SEL; }
+QRadioButton::indicator { width: 12px; height: 12px; border: 1px solid @FRAME; border-radius: 7px; background: @PANEL; }
+QRadioButton::indicator:checked { background: @SEL; }
+QRadioButton::indicator:disabled { border-color: @FRAMEDIM; }
+QRadioButton:disabled { color: @TEXTDIM; }
 QToolTip { background-color: @PANEL; color: @TEXT; border: 1px solid @FRAME; }
 )");
     s.replace("@GROUND", kGround)

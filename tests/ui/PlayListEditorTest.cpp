@@ -37,7 +37,8 @@ protected:
 TEST_F(PlayListEditor, EditsAreUndoStepsAndAddedFilesAreRelative) {
     chosen = {Q(work / "Sounds" / "service" / "gong.mp3"), ":C", Q(work / "Sounds" / "service" / "doors.mp3")};
     panel->Add();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"%0.\\Sounds\\service\\gong.mp3", "%11", "%0.\\Sounds\\service\\doors.mp3"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"%0.\\Sounds\\service\\gong.mp3", "%11", "%0.\\Sounds\\service\\doors.mp3"}));
     EXPECT_EQ(panel->Model().data(panel->Model().index(0)).toString(), "gong.mp3");
     const auto added = Texts();
     panel->List()->setCurrentIndex(panel->Model().index(2));

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeView>
+#include <QUndoStack>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
 #include "ui/QtText.h"
+#include "ui/SimplePlayer.h"
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
@@ -33,6 +36,7 @@
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
+#include "ui/dialogs/OpenSoundFile.h"
 #include "ui/dialogs/ProjDialogs.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/Scrolling.h"
@@ -40,6 +44,7 @@
 #include "ui/documents/ProjectDocument.h"
 #include "ui/documents/ScriptDocument.h"
 #include "ui/models/ProjectModel.h"
+#include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/FrmMainProj.h"
 #include "ui/windows/FrmTabMain.h"
@@ -234,6 +239,22 @@ int Run(int argc, char** argv) {
         TCharPicker picker(*app.Fonts().Font(0), &editor);
         picker.setWindowFlags(Qt::Dialog);  // a popup is not drawn offscreen
         Shot(&picker, "character-picker", false);
+    }
+    {
+        // The sound chooser on the demo's sounds, and a stop's playlist in its editor panel.
+        TOpenSoundFile chooser(NativeText(work), nullptr, true, true, true);
+        chooser.OpenFolder(NativeText(work / "Sounds" / "ru"));
+        if (chooser.Files()->count() > 2) chooser.Files()->setCurrentRow(2);
+        Shot(&chooser, "sound-chooser", false);
+        TRoute route;
+        TPlayList playlist;
+        if (route.Load(work / "Route1.bus", &app.Stops(), reporter) == TRouteLoad::Ok && route.StopCount(0) > 1)
+            playlist = *route.Stop(0, 1).Events.PlayList(0);
+        QUndoStack undo;
+        TSimplePlayer player;
+        TfPlayListEditor panel(playlist, undo, app.Setup(), player);
+        panel.resize(420, 220);
+        Shot(&panel, "playlist-editor", false);
     }
     {
         // The script editor's dialogs.

@@ -40,7 +40,8 @@ TfPlayListEditor::TfPlayListEditor(TPlayList& playlist, QUndoStack& undo, const 
     lbItems_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(lbItems_, 1);
     auto* buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char* name, const QString& caption, const char* icon, void (TfPlayListEditor::*slot)()) {
+    auto button = [this, buttons](const char* name, const QString& caption, const char* icon,
+                                  void (TfPlayListEditor::*slot)()) {
         QAction* a = MakeAction(this, name, caption, icon);
         connect(a, &QAction::triggered, this, slot);
         auto* b = new QToolButton(this);
