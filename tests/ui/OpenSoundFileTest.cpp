@@ -24,7 +24,8 @@ QStringList Names(QListWidget* list) {
 TEST(OpenSoundFile, ListsFoldersAndFilesAndKeepsTheFirst99) {
     test::EnsureQtApp();
     test::TempDir dir;
-    for (int i = 0; i < 120; ++i) test::WriteFile(dir / "Many" / QString("s%1.mp3").arg(i, 3, 10, QChar('0')).toStdString(), "x");
+    for (int i = 0; i < 120; ++i)
+        test::WriteFile(dir / "Many" / QString("s%1.mp3").arg(i, 3, 10, QChar('0')).toStdString(), "x");
     test::WriteFile(dir / "a.mp3", "x");
     test::WriteFile(dir / "b.wav", "x");
     TOpenSoundFile chooser(Q(dir.path()), nullptr, false, false, true);

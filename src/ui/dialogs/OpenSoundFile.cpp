@@ -20,7 +20,7 @@ namespace tablo {
 
 namespace {
 const char* const kVariables[] = {"", ":C", ":N", ":C2", ":N2", ":C3", ":N3"};
-const char* const kKindCaptions[] = {"Файл с диска",      "Текущая остановка", "Следующая остановка",
+const char* const kKindCaptions[] = {"Файл с диска",      "Текущая остановка",  "Следующая остановка",
                                      "Текущая 2-й язык",  "Следующая 2-й язык", "Текущая 3-й язык",
                                      "Следующая 3-й язык"};
 constexpr int kPathRole = Qt::UserRole;
@@ -123,7 +123,8 @@ void TOpenSoundFile::FillTree(QTreeWidgetItem* item, TDir& dir) {
 TDir* TOpenSoundFile::DirAt(const QString& path) {
     // The folder of the model along the path from the root.
     TDir* dir = root_.get();
-    const std::filesystem::path rel = PathOf(path).lexically_normal().lexically_relative(root_->Path().lexically_normal());
+    const std::filesystem::path rel =
+        PathOf(path).lexically_normal().lexically_relative(root_->Path().lexically_normal());
     if (rel.empty() || *rel.begin() == "..") return nullptr;
     for (const auto& part : rel) {
         if (part == ".") continue;
@@ -146,8 +147,8 @@ void TOpenSoundFile::OpenFolder(const QString& path) {
 void TOpenSoundFile::Relist() {
     lbFiles_->clear();
     if (!current_) return;
-    for (const TChooserEntry& e : ChooserEntries(*current_, cbExt_->currentText().toStdString(),
-                                                 edName_->text().toStdString())) {
+    for (const TChooserEntry& e :
+         ChooserEntries(*current_, cbExt_->currentText().toStdString(), edName_->text().toStdString())) {
         auto* item = new QListWidgetItem(QString::fromStdString(e.name), lbFiles_);
         item->setData(kPathRole, NativeText(e.path));
         item->setData(kKindRole, static_cast<int>(e.kind));
@@ -170,9 +171,9 @@ void TOpenSoundFile::FilesSelected() {
     if (chosen_.size() == 1)
         lbChosen_->setText(" Выбран файл: " + chosen_.first());
     else
-        lbChosen_->setText(QString(" Выбрано файлов: %1").arg(chosen_.size()) +
-                           (all > kMaxChosen ? QString(" (из %1: больше %2 за раз не берётся)").arg(all).arg(kMaxChosen)
-                                             : QString()));
+        lbChosen_->setText(
+            QString(" Выбрано файлов: %1").arg(chosen_.size()) +
+            (all > kMaxChosen ? QString(" (из %1: больше %2 за раз не берётся)").arg(all).arg(kMaxChosen) : QString()));
     const QListWidgetItem* focused = lbFiles_->currentItem();
     if (player_ && focused && focused->data(kKindRole).toInt() == TChooserEntry::File)
         player_->Play(focused->data(kPathRole).toString());

@@ -9,11 +9,13 @@
 #include "platform/Reporter.h"
 #include "ui/QtReporter.h"
 #include "ui/QtText.h"
+#include "ui/SimplePlayer.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ScriptDialogs.h"
+#include "ui/dialogs/SoundFiles.h"
 #include "ui/documents/ScriptDocument.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
@@ -82,6 +84,15 @@ QString TProjDialogs::OpenFontFile(QWidget* parent, const QString& startDir) {
 
 bool TProjDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter) {
     return RunFontEditorOn(parent, file, reporter);
+}
+
+std::optional<std::array<std::string, 3>> TProjDialogs::ServiceSounds(QWidget* parent,
+                                                                      const std::array<std::string, 3>& sounds,
+                                                                      const TSetup& setup) {
+    TSimplePlayer player;
+    TfrmSoundFiles dialog(sounds, setup, &player, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Sounds();
 }
 
 QString TProjDialogs::OpenScriptFile(QWidget* parent, const QString& startDir) {

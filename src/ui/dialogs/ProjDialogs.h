@@ -3,7 +3,9 @@
 // The editor's own implementation shows the real dialogs.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace tablo {
 
 class TMessageDB;
 class TReporter;
+class TSetup;
 class TStartup;
 
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
@@ -40,6 +43,10 @@ public:
     virtual QString OpenFontFile(QWidget* parent, const QString& startDir);
     // The font editor on a font file, modal; true when the font was saved in it.
     virtual bool RunFontEditor(QWidget* parent, const QString& file, TReporter& reporter);
+    // "Служебные звуковые файлы": the three service sounds (stored paths) as chosen; nothing when cancelled.
+    virtual std::optional<std::array<std::string, 3>> ServiceSounds(QWidget* parent,
+                                                                    const std::array<std::string, 3>& sounds,
+                                                                    const TSetup& setup);
     // A stand-alone script to edit (.prg); empty when cancelled.
     virtual QString OpenScriptFile(QWidget* parent, const QString& startDir);
     // The script editor on a script file (a file that is not there yet starts as the default script).

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Route.h"
@@ -33,6 +34,7 @@
 #include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/Config.h"
 #include "ui/dialogs/EditForm.h"
+#include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
@@ -40,6 +42,7 @@
 #include "ui/dialogs/ProjDialogs.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/Scrolling.h"
+#include "ui/dialogs/SoundFiles.h"
 #include "ui/documents/FontDocument.h"
 #include "ui/documents/ProjectDocument.h"
 #include "ui/documents/ScriptDocument.h"
@@ -255,6 +258,12 @@ int Run(int argc, char** argv) {
         TfPlayListEditor panel(playlist, undo, app.Setup(), player);
         panel.resize(420, 220);
         Shot(&panel, "playlist-editor", false);
+        TPlayList backward;
+        backward.Add("%0.\\Sounds\\service\\gong.mp3");
+        TfrmExtSound ext(playlist, backward, app.Setup(), player);
+        Shot(&ext, "external-speakers", false);
+        TfrmSoundFiles service({StoredPath(work / "Sounds" / "service" / "gong.mp3"), "", ""}, app.Setup(), &player);
+        Shot(&service, "service-sounds");
     }
     {
         // The script editor's dialogs.

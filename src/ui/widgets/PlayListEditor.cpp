@@ -10,6 +10,7 @@
 #include "ui/Icons.h"
 #include "ui/QtText.h"
 #include "ui/SimplePlayer.h"
+#include "ui/dialogs/OpenSoundFile.h"
 #include "ui/models/PlaylistModel.h"
 #include "ui/windows/ProjectActions.h"
 
@@ -85,9 +86,14 @@ void TfPlayListEditor::SelectRow(int row) {
     lbItems_->setCurrentIndex(model_->index(row));
 }
 
+QStringList TfPlayListEditor::Choose(bool several) {
+    if (ChooseSounds) return ChooseSounds(current_, next_, several);
+    TOpenSoundFile chooser(NativeText(NativePath(setup_.WorkDir)), &player_, current_, next_, several, this);
+    return chooser.exec() == QDialog::Accepted ? chooser.Chosen() : QStringList();
+}
+
 void TfPlayListEditor::Add() {
-    if (!ChooseSounds) return;
-    const QStringList chosen = ChooseSounds(current_, next_, true);
+    const QStringList chosen = Choose(true);
     if (chosen.isEmpty()) return;
     model_->Change("Добавить звук", [&](TPlayList& list) {
         for (const QString& c : chosen) list.Add(ItemText(c, setup_, true));
@@ -124,8 +130,8 @@ void TfPlayListEditor::MoveUp() { MoveBy(-1); }
 void TfPlayListEditor::MoveDown() { MoveBy(1); }
 
 void TfPlayListEditor::Replace(int row) {
-    if (!ChooseSounds || row < 0 || row >= model_->rowCount()) return;
-    const QStringList chosen = ChooseSounds(current_, next_, false);
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QStringList chosen = Choose(false);
     if (chosen.isEmpty()) return;
     // The chooser's path as it gives it: a file keeps its full path here.
     model_->Change("Заменить звук", [&](TPlayList& list) {

@@ -28,7 +28,7 @@ public:
     // Whether the chooser offers the current and the next stop's name sounds (the owner's switches).
     void SetStopChoices(bool current, bool next);
     // The chooser: the chosen paths (native, or a variable ":C", ":N", ":C2" …); empty when cancelled.
-    // Unset: nothing is chosen (the sound chooser window is connected by the editor's shell).
+    // Unset: the sound chooser on the work folder.
     std::function<QStringList(bool current, bool next, bool several)> ChooseSounds;
 
     TPlaylistModel& Model() { return *model_; }
@@ -50,6 +50,7 @@ signals:
 
 private:
     void PlayRow(int row);
+    QStringList Choose(bool several);
     // Moves the row at the caret by step places (not beyond the ends); it stays selected.
     void MoveBy(int step);
     int CurrentRow() const;

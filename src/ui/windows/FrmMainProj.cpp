@@ -132,6 +132,8 @@ TfrmMainProj::TfrmMainProj(TStartup& app, TReporter& reporter, TProjDialogs& dia
     actions_.actCalendar->setVisible(profile.UseCalendar);
     actions_.actVideoDir->setVisible(profile.UseVideo);
     actions_.actImagesDir->setVisible(profile.UseVideo);
+    // The settings keep service sounds only for a vehicle with sound conditions.
+    actions_.actSoundFiles->setVisible(profile.SoundCond);
 
     // The view follows the model; the window follows the document for its title, its path and its
     // commands, and keeps a fresh group or entry in sight.
@@ -195,6 +197,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
     connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
+    connect(a.actSoundFiles, &QAction::triggered, this, &TfrmMainProj::actSoundFilesExecute);
     connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this); });
     // Delete and F2 belong to the tree, so that they do not take the keys from a field being edited.
     for (QAction* action : {a.actDelete, a.actRename}) {
@@ -226,7 +229,7 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     settings->addActions(
         {a.actWorkDir, a.actBusStopsDB, a.actBrightness, a.actCalendar, a.actVideoDir, a.actImagesDir});
     settings->addSeparator();
-    settings->addActions({a.actStopScript, a.actOpenScript, a.actFontEditor});
+    settings->addActions({a.actStopScript, a.actOpenScript, a.actFontEditor, a.actSoundFiles});
     QMenu* help = menuBar()->addMenu("Справка");
     help->setObjectName("mnuHelp");
     help->addActions({a.actGuide, a.actAbout});
@@ -725,6 +728,25 @@ void TfrmMainProj::actStopScriptExecute() {
 void TfrmMainProj::actOpenScriptExecute() {
     const QString file = dialogs_.OpenScriptFile(this, WorkDirNative());
     if (!file.isEmpty()) dialogs_.RunScriptEditor(this, app_, file, reporter_);
+}
+
+// ---- Sounds ----
+
+void TfrmMainProj::actSoundFilesExecute() {
+    if (!SettingsLoaded()) return;
+    TSetup& setup = app_.Setup();
+    const auto sounds = dialogs_.ServiceSounds(this, setup.ServiceSounds, setup);
+    if (!sounds) return;
+    const auto old = setup.ServiceSounds;
+    setup.ServiceSounds = *sounds;
+    try {
+        setup.Save(true);
+    } catch (const std::exception& e) {
+        setup.ServiceSounds = old;
+        reporter_.Error(e.what());
+        return;
+    }
+    statusBar()->showMessage("Служебные звуковые файлы сохранены в настройках");
 }
 
 // ---- Help ----

@@ -84,6 +84,7 @@ public slots:
     void actFontEditorExecute();
     void actStopScriptExecute();
     void actOpenScriptExecute();
+    void actSoundFilesExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -68,6 +68,7 @@ TProjectActions CreateProjectActions(QObject* owner) {
     make(a.actFontEditor, "actFontEditor", "Редактор шрифтов", "preferences-desktop-font");
     make(a.actStopScript, "actStopScript", "Сценарий СТОП", "x-office-document-template");
     make(a.actOpenScript, "actOpenScript", "Открыть программу табло...", "document-open");
+    make(a.actSoundFiles, "actSoundFiles", "Служебные звуковые файлы", "audio-speakers");
     make(a.actGuide, "actGuide", "Руководство пользователя", "help-contents", QKeySequence::HelpContents);
     make(a.actAbout, "actAbout", "О программе", "help-about");
     return a;

@@ -14,7 +14,7 @@ struct TProjectActions {
     QAction *actUndo, *actRedo;
     QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
     QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir, *actFontEditor,
-        *actStopScript, *actOpenScript;
+        *actStopScript, *actOpenScript, *actSoundFiles;
     QAction *actGuide, *actAbout;
 };
 
