@@ -57,5 +57,15 @@ TEST(OpenSoundFile, TheVariablesOfferedAreTheCallersAndGiveTheirCodes) {
     EXPECT_TRUE(chooser.Chosen().isEmpty());
 }
 
+TEST(OpenSoundFile, TheGeneralChooserListsEveryFile) {
+    test::EnsureQtApp();
+    test::TempDir dir;
+    for (const char* f : {"clip.avi", "slide.jpg", "Sub/x.mp4"}) test::WriteFile(dir / f, "x");
+    TCustomOpenFile chooser(Q(dir.path()));
+    EXPECT_EQ(chooser.windowTitle(), "Выберите файл");
+    EXPECT_EQ(Names(chooser.Files()), (QStringList{"Sub", "clip.avi", "slide.jpg"}));
+    EXPECT_FALSE(chooser.findChild<QWidget*>("gbKind")->isVisibleTo(&chooser));
+}
+
 }  // namespace
 }  // namespace tablo

@@ -70,7 +70,9 @@ TEST(SoundDialogs, ExternalSpeakersEditCopiesOfBothPassages) {
     forward.Add("%0.\\Sounds\\service\\gong.mp3");
     TSimplePlayer player;
     TfrmExtSound dialog(forward, backward, f.app->Setup(), player);
-    dialog.Panel(1)->ChooseSounds = [&](bool, bool, bool) { return QStringList{Q(f.work / "Sounds" / "service" / "doors.mp3")}; };
+    dialog.Panel(1)->ChooseSounds = [&](bool, bool, bool) {
+        return QStringList{Q(f.work / "Sounds" / "service" / "doors.mp3")};
+    };
     dialog.Panel(1)->Add();
     EXPECT_EQ(dialog.Backward().StoredTexts(), std::vector<std::string>{"%0.\\Sounds\\service\\doors.mp3"});
     EXPECT_EQ(dialog.Forward().StoredTexts(), forward.StoredTexts());

@@ -190,4 +190,18 @@ void TOpenSoundFile::ChooseKind(int kind) {
 
 QString TOpenSoundFile::ChosenText() const { return lbChosen_->text(); }
 
+void TOpenSoundFile::MakeGeneral() {
+    setObjectName("CustomOpenFile");
+    setWindowTitle("Выберите файл");
+    player_ = nullptr;
+    cbExt_->clear();
+    cbExt_->addItem("*.*");
+    Relist();
+}
+
+TCustomOpenFile::TCustomOpenFile(const QString& root, QWidget* parent)
+    : TOpenSoundFile(root, nullptr, false, false, false, parent) {
+    MakeGeneral();
+}
+
 }  // namespace tablo

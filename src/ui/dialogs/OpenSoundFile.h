@@ -41,6 +41,10 @@ public:
     // Chooses a variable as its button does (0: file from the disk, 1..6: the variables in order).
     void ChooseKind(int kind);
 
+protected:
+    // The general chooser's form: every file ("*.*"), no variable choices, no listening.
+    void MakeGeneral();
+
 private:
     void Relist();
     void FilesSelected();
@@ -58,6 +62,14 @@ private:
     QLabel* lbChosen_;
     QButtonGroup* kinds_;
     QStringList chosen_;
+};
+
+// TCustomOpenFile: "Выберите файл" — the same chooser for any file under a root the caller gives (the video
+// and slide folders), without variable choices and without listening.
+class TCustomOpenFile : public TOpenSoundFile {
+    Q_OBJECT
+public:
+    TCustomOpenFile(const QString& root, QWidget* parent = nullptr);
 };
 
 }  // namespace tablo

@@ -23,9 +23,9 @@ TfrmSoundFiles::TfrmSoundFiles(const std::array<std::string, 3>& sounds, const T
     setWindowTitle("Служебные звуковые файлы");
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    const char* const captions[] = {"Звуковой файл \"Увеличить кондиционирование\":",
-                                    "Звуковой файл \"Уменьшить кондиционирование\":",
-                                    "Звуковой файл \"Включите обогрев\":"};
+    const char* const captions[] = {
+        "Звуковой файл \"Увеличить кондиционирование\":", "Звуковой файл \"Уменьшить кондиционирование\":",
+        "Звуковой файл \"Включите обогрев\":"};
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(captions[i], this), 2 * i, 0, 1, 3);
         // Paths are shown as this system writes them.
