@@ -12,6 +12,7 @@
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
+#include "ui/SimplePlayer.h"
 #include "ui/Style.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/ProjDialogs.h"
@@ -120,6 +121,9 @@ int RunEditor(int argc, char** argv) {
         return 2;
     }
 
+    // Sounds are decoded by FFmpeg (MP3 and WAV without further packages); without a sound output they end
+    // at once.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication qapp(argc, argv);
     // Qt takes the user's locale; numbers of the system's files are written with "." whatever it is.
     std::setlocale(LC_NUMERIC, "C");
@@ -165,7 +169,9 @@ int RunEditor(int argc, char** argv) {
         editor.show();
         return QApplication::exec();
     }
+    TSimplePlayer player;  // the one player of the program
     TProjDialogs dialogs;
+    dialogs.player = &player;
     TEditorSettings settings;
     TfrmMainProj window(*app, reporter, dialogs, settings);
     reporter.SetParent(&window);

@@ -12,6 +12,7 @@ namespace tablo::test {
 void EnsureQtApp() {
     if (QApplication::instance()) return;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");  // as the editor
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};

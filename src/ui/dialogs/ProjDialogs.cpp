@@ -89,8 +89,8 @@ bool TProjDialogs::RunFontEditor(QWidget* parent, const QString& file, TReporter
 std::optional<std::array<std::string, 3>> TProjDialogs::ServiceSounds(QWidget* parent,
                                                                       const std::array<std::string, 3>& sounds,
                                                                       const TSetup& setup) {
-    TSimplePlayer player;
-    TfrmSoundFiles dialog(sounds, setup, &player, parent);
+    TSimplePlayer local;
+    TfrmSoundFiles dialog(sounds, setup, player ? player : &local, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Sounds();
 }

@@ -17,6 +17,7 @@ namespace tablo {
 class TMessageDB;
 class TReporter;
 class TSetup;
+class TSimplePlayer;
 class TStartup;
 
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
@@ -24,6 +25,9 @@ std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
 
 class TProjDialogs {
 public:
+    // The program's one sound player (set by the editor's start-up; the dialogs that play use it).
+    TSimplePlayer* player = nullptr;
+
     enum class TSaveAnswer { Yes, No, Cancel };
     virtual ~TProjDialogs() = default;
     // "Изменения не сохранены! ..." with Yes, No and Cancel; Esc or closing is Cancel.
