@@ -47,10 +47,16 @@ TEST_F(PlayListEditor, EditsAreUndoStepsAndAddedFilesAreRelative) {
     panel->MoveUp();
     panel->MoveUp();  // at the top already: no step
     EXPECT_EQ(undo.count(), 3);
-    // A double click replaces with the path as chosen (full path, no relative form).
+    // A double click replaces, stored the same relative way; "Вставить" goes before the caret.
     chosen = {Q(work / "Sounds" / "service" / "final.mp3")};
     panel->Replace(1);
-    EXPECT_EQ(Texts()[1], "%0" + StoredPath(work / "Sounds" / "service" / "final.mp3"));
+    EXPECT_EQ(Texts()[1], "%0.\\Sounds\\service\\final.mp3");
+    panel->List()->setCurrentIndex(panel->Model().index(1));
+    chosen = {":N"};
+    panel->Insert();
+    EXPECT_EQ(Texts()[1], "%21");
+    panel->List()->setCurrentIndex(panel->Model().index(1));
+    undo.undo();
     // Delete without a selection takes the first row.
     panel->List()->selectionModel()->clearSelection();
     panel->Delete();

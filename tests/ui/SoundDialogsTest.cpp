@@ -8,6 +8,7 @@
 #include "core/Setup.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "routedata/Route.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
 #include "ui/QtText.h"
@@ -77,6 +78,28 @@ TEST(SoundDialogs, ExternalSpeakersEditCopiesOfBothPassages) {
     EXPECT_EQ(dialog.Backward().StoredTexts(), std::vector<std::string>{"%0.\\Sounds\\service\\doors.mp3"});
     EXPECT_EQ(dialog.Forward().StoredTexts(), forward.StoredTexts());
     EXPECT_TRUE(backward.Empty());  // the caller's playlists are untouched until it takes the copies
+}
+
+TEST(SoundDialogs, ExternalSpeakersOfADemoRouteSavedAndReadBack) {
+    test::TEditorFixture f;
+    const fs::path file = f.work / "Route1.bus";
+    TRoute route;
+    ASSERT_EQ(route.Load(file, &f.app->Stops(), f.reporter), TRouteLoad::Ok);
+    TSimplePlayer player;
+    TfrmExtSound dialog(route.Passage(0).ExtSounds, route.Passage(1).ExtSounds, f.app->Setup(), player);
+    for (int p = 0; p < 2; ++p) {
+        dialog.Panel(p)->ChooseSounds = [&](bool, bool, bool) {
+            return QStringList{Q(f.work / "Sounds" / "service" / "gong.mp3")};
+        };
+        dialog.Panel(p)->Add();
+    }
+    route.Passage(0).ExtSounds = dialog.Forward();
+    route.Passage(1).ExtSounds = dialog.Backward();
+    route.Save(file);
+    TRoute again;
+    ASSERT_EQ(again.Load(file, &f.app->Stops(), f.reporter), TRouteLoad::Ok);
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(again.Passage(p).ExtSounds.StoredTexts().back(), "%0.\\Sounds\\service\\gong.mp3") << p;
 }
 
 }  // namespace

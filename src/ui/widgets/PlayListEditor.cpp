@@ -19,7 +19,7 @@ namespace tablo {
 namespace {
 
 // The stored text of a chosen path: a variable stays a variable, a file is "%0" + its path (relative to
-// the work folder when relative is set).
+// the work folder when relative is set and it lies there).
 std::string ItemText(const QString& chosen, const TSetup& setup, bool relative) {
     const std::string text = ToCp1251(chosen);
     if (chosen.startsWith(':')) return text;
@@ -52,6 +52,7 @@ TfPlayListEditor::TfPlayListEditor(TPlayList& playlist, QUndoStack& undo, const 
         buttons->addWidget(b);
     };
     button("actAdd", "Добавить", "list-add", &TfPlayListEditor::Add);
+    button("actInsert", "Вставить", "insert-object", &TfPlayListEditor::Insert);
     button("actDelete", "Удалить", "edit-delete", &TfPlayListEditor::Delete);
     button("actUp", "Вверх", "go-up", &TfPlayListEditor::MoveUp);
     button("actDown", "Вниз", "go-down", &TfPlayListEditor::MoveDown);
@@ -101,6 +102,22 @@ void TfPlayListEditor::Add() {
     SelectRow(model_->rowCount() - 1);
 }
 
+void TfPlayListEditor::Insert() {
+    const int at = std::max(CurrentRow(), 0);
+    const QStringList chosen = Choose(true);
+    if (chosen.isEmpty()) return;
+    model_->Change("Вставить звук", [&](TPlayList& list) {
+        std::vector<TPlaylistItem> items = list.Items();
+        std::vector<TPlaylistItem> added;
+        for (const QString& c : chosen) added.emplace_back(ItemText(c, setup_, true));
+        items.insert(items.begin() + std::min<size_t>(static_cast<size_t>(at), items.size()), added.begin(),
+                     added.end());
+        list.Clear();
+        for (const auto& item : items) list.Add(item);
+    });
+    SelectRow(at);
+}
+
 void TfPlayListEditor::Delete() {
     if (model_->rowCount() == 0) return;
     QModelIndexList rows = lbItems_->selectionModel()->selectedRows();
@@ -133,10 +150,10 @@ void TfPlayListEditor::Replace(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     const QStringList chosen = Choose(false);
     if (chosen.isEmpty()) return;
-    // The chooser's path as it gives it: a file keeps its full path here.
+    // Stored in the relative form under the work folder, as "Добавить" stores it.
     model_->Change("Заменить звук", [&](TPlayList& list) {
         std::vector<TPlaylistItem> items = list.Items();
-        items[static_cast<size_t>(row)] = TPlaylistItem(ItemText(chosen.first(), setup_, false));
+        items[static_cast<size_t>(row)] = TPlaylistItem(ItemText(chosen.first(), setup_, true));
         list.Clear();
         for (const auto& item : items) list.Add(item);
     });

@@ -1,9 +1,10 @@
 #pragma once
 // TfPlayListEditor: the playlist editor panel used wherever a playlist is edited (stop events, sound
-// templates, external speakers): the items by caption, "Добавить" (the sound chooser, several files, each
-// stored in its relative form), "Удалить", "Вверх", "Вниз", "Проиграть" (every item in order, each row
-// selected while it plays; a missing or unplayable file goes on with the next), "Стоп", and a double click
-// that replaces an item. Every edit is one undo step of the document the playlist belongs to.
+// templates, external speakers): the items by caption, "Добавить" and "Вставить" (the sound chooser,
+// several files, each stored in its relative form under the work folder), "Удалить", "Вверх", "Вниз",
+// "Проиграть" (every item in order, each row selected while it plays; a missing or unplayable file goes on
+// with the next), "Стоп", and a double click that replaces an item (stored the same way). Every edit is one undo step
+// of the document the playlist belongs to.
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     int PlayingRow() const { return playing_; }
 
     void Add();
+    // The chosen files go in before the row at the caret (at the top when none).
+    void Insert();
     void Delete();
     void MoveUp();
     void MoveDown();
