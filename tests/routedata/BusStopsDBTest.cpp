@@ -458,8 +458,8 @@ TEST(BusStopsDB, KmlDocumentImportEqualsFolderByFolder) {
                            "Ёлка",
                            "Елка",
                            "",
-                           "Са\xC2\xAD"
-                           "д",
+                           ("Са\xC2\xAD"
+                            "д"),
                            "Мост",
                            "Сад",
                            "Berg",
