@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kMagic = "Tablo file records 1\n";
 constexpr size_t kMaxName = 4096;
 
-int64_t Nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 TFileStamp StampOf(const struct stat& st) {
-    return {static_cast<uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim),
+    return {static_cast<uint64_t>(st.st_size), NanosecondsOf(st.st_mtim), NanosecondsOf(st.st_ctim),
             static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_dev)};
 }
 
@@ -91,9 +89,9 @@ THash128 HashAt(std::string_view bytes) {
 }  // namespace
 
 int64_t TFileRecords::CoarseNow() {
-    struct timespec t {};
+    TClockTime t{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
-    return Nanoseconds(t);
+    return NanosecondsOf(t);
 }
 
 fs::path TFileRecords::RecordsFile(const std::string& realPath) {

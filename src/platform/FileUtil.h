@@ -2,10 +2,15 @@
 // Whole-file reading, the safe save and the safe copy: a temporary file in the same folder renamed over
 // the old one, so a failed save or copy leaves the old file whole and a link at the target is replaced,
 // never written through.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace tablo {
 
@@ -63,6 +68,11 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder);
 // (a flash disk may be pulled out next) when the program says it is written. Raises TError when the
 // disk reports an error.
 void FlushFileSystem(const std::filesystem::path& path);
+// A file time or clock reading of the system (seconds and nanoseconds), and the same as nanoseconds since
+// the epoch in one number, as the folder listing and the file records compare times.
+using TClockTime = std::remove_reference_t<decltype(std::declval<struct stat>().st_mtim)>;
+inline int64_t NanosecondsOf(const TClockTime& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
 // Text of a path for messages (UTF-8).
 std::string PathForMessage(const std::filesystem::path& path);
 

@@ -29,11 +29,6 @@ bool ModifiedTime(const std::filesystem::path& folder, struct stat& st) {
     return ::stat(folder.c_str(), &st) == 0;
 }
 
-// The modification time of st in nanoseconds, one number to keep and compare.
-int64_t ModifiedNanoseconds(const struct stat& st) {
-    return st.st_mtim.tv_sec * int64_t{1'000'000'000} + st.st_mtim.tv_nsec;
-}
-
 }  // namespace
 
 bool TFolderEntry::HasText() const { return Cp1251ToUtf8(text) == name; }
@@ -90,7 +85,7 @@ bool TFolderListing::List(const std::filesystem::path& folder, TTemporaries temp
     }
     fd_ = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     ::closedir(dir);
-    modified_ = ModifiedNanoseconds(st);
+    modified_ = NanosecondsOf(st.st_mtim);
     device_ = st.st_dev;
     inode_ = st.st_ino;
     folder_ = folder;
@@ -103,7 +98,7 @@ bool TFolderListing::Refresh(const std::filesystem::path& folder, TTemporaries t
     // The folder's own text is compared: cheaper than comparing paths component by component. A folder
     // put in the place of the listed one is listed anew whatever its time.
     if (listed_ && folder.native() == folder_.native() && ModifiedTime(folder, now) &&
-        ModifiedNanoseconds(now) == modified_ && now.st_dev == device_ && now.st_ino == inode_)
+        NanosecondsOf(now.st_mtim) == modified_ && now.st_dev == device_ && now.st_ino == inode_)
         return true;
     return List(folder, temporaries);
 }
@@ -156,7 +151,7 @@ void TFolderListing::Note(std::string_view text, const std::string& name, bool p
     // The folder that was listed is still open: its time is read without a walk along its path.
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
-        modified_ = ModifiedNanoseconds(st);
+        modified_ = NanosecondsOf(st.st_mtim);
     else
         listed_ = false;
 }

@@ -17,6 +17,7 @@
 #include "compiler/Archive.h"
 #include "compiler/SmartDir.h"
 #include "platform/FileRecords.h"
+#include "platform/FileUtil.h"
 #include "platform/Paths.h"
 
 namespace tablo {
@@ -68,7 +69,7 @@ void ChangeInPlaceKeepingTime(const fs::path& file, size_t at) {
     const int fd = ::open(file.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    const TClockTime times[2] = {st.st_atim, st.st_mtim};
     ASSERT_EQ(::futimens(fd, times), 0);
     ::close(fd);
     struct stat after {};
