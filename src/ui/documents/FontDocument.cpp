@@ -19,9 +19,7 @@ void TFontDocument::Load(const std::filesystem::path& file) {
 
 void TFontDocument::Save(const std::filesystem::path& file) {
     const std::filesystem::path target = file.empty() ? file_ : file;
-    TMyFont copy = font_;
-    copy.SaveAs(target);
-    font_ = std::move(copy);
+    font_.SaveAs(target);  // a save that fails keeps the font's file
     if (file_ != font_.FilePath()) {
         file_ = font_.FilePath();
         emit FileChanged();

@@ -272,6 +272,11 @@ void TfrmMainProj::RebuildRecentMenu() {
     mnuRecent_->setEnabled(!files.isEmpty());
 }
 
+void TfrmMainProj::RememberProject(const fs::path& file) {
+    settings_.AddRecentProject(NativeText(fs::absolute(file)));
+    RebuildRecentMenu();
+}
+
 void TfrmMainProj::OpenRecent(const QString& file) {
     if (!CanContinue()) return;
     if (!QFileInfo::exists(file)) {
@@ -397,8 +402,7 @@ bool TfrmMainProj::OpenProject(const fs::path& file) {
         reporter_.Error(e.what());
         return false;
     }
-    settings_.AddRecentProject(NativeText(fs::absolute(file)));
-    RebuildRecentMenu();
+    RememberProject(file);
     int routes = 0;
     for (int g = 0; g < doc_->Project().GroupCount(); ++g) routes += doc_->Project().Group(g).Count();
     statusBar()->showMessage(QString("Проект открыт: групп — %1, %2 %3")
@@ -428,8 +432,7 @@ bool TfrmMainProj::SaveProjectTo(const fs::path& file) {
         reporter_.Error(e.what());
         return false;
     }
-    settings_.AddRecentProject(NativeText(fs::absolute(file)));
-    RebuildRecentMenu();
+    RememberProject(file);
     statusBar()->showMessage("Проект сохранён: " + NativeText(file));
     return true;
 }
@@ -559,7 +562,7 @@ void TfrmMainProj::actBusFormScriptsExecute() {
         for (int j = 0; j < doc_->Project().Group(g).Count(); ++j)
             files.push_back(doc_->Project().Group(g).Item(j).Path());
     std::vector<TSkippedRoute> skipped;
-    bool failed = false;
+    std::string error;
     try {
         TScriptGenerator generator(app_.Profile(), app_.Setup(), app_.Fonts(), app_.EffectSpeeds(), reporter_);
         skipped = GenerateRoutesScripts(generator, &app_.Stops(), files, reporter_,
@@ -569,13 +572,12 @@ void TfrmMainProj::actBusFormScriptsExecute() {
                                         })
                       .skipped;
     } catch (const std::exception& e) {
-        failed = true;
-        progress_->End();
-        reporter_.Error(e.what());
+        error = e.what();
     }
-    progress_->End();
+    progress_->End();  // before a box is shown
+    if (!error.empty()) reporter_.Error(error);
     if (!skipped.empty()) reporter_.Warning(SkippedRoutesReport(skipped));
-    if (!failed) {
+    if (error.empty()) {
         const int done = static_cast<int>(files.size() - skipped.size());
         statusBar()->showMessage(QString("Шаблоны табло применены: %1 %2 записано, пропущено — %3")
                                      .arg(done)

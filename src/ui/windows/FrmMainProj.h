@@ -95,6 +95,8 @@ private:
     void CreateMenusAndToolBar();
     void RebuildRecentMenu();
     void OpenRecent(const QString& file);
+    // The project file opened or saved goes to the top of the recent projects.
+    void RememberProject(const std::filesystem::path& file);
     void ShowContextMenu(const QPoint& pos);
     void UpdateTitle();
     void Select(int g, int j = -1);

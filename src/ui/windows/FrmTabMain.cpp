@@ -464,7 +464,12 @@ void TfrmTabMain::UpdateActions() {
     const QString notHere = "выберите табло, блок или текст";
     EnableAction(actions_.actAddBlock, !container, notHere);
     EnableAction(actions_.actAddText, !container, notHere);
-    EnableAction(actions_.actScrolling, !container && !(ColourBoard() && app_.Profile().Boards[0].IsInner), notHere);
+    // The scrolling effect is not offered on a colour interior board.
+    const TStrNode* board = node->OwnerBoard();
+    const bool colourInterior =
+        board && ColourBoard() && app_.Profile().Boards[static_cast<size_t>(std::clamp(board->Code, 0, 7))].IsInner;
+    EnableAction(actions_.actScrolling, !container && !colourInterior,
+                 colourInterior ? QString("не на цветном салонном табло") : notHere);
     EnableAction(actions_.actBlockParams, BlockParamsTarget(*Selected()) != nullptr, "в блоке нет текстов");
     EnableAction(actions_.actPreviewStart, !container, notHere);
     EnableAction(actions_.actUndo, doc_->UndoStack()->canUndo(), "нечего отменять");
