@@ -1,0 +1,28 @@
+#pragma once
+// Map files of the program's own data, for checking stops and routes on any map: KML 2.2, UTF-8, every
+// name escaped and the Alt-marked letters (0x95 + key) written as the letters they stand for.
+//
+// A stop is a folder named by the stop holding one folder per set point (named by the point's
+// description, else "Пункт №n"): the point's placemark, a line placemark named "0" whose length is the
+// stop zone radius and one named "1" for the approach zone (so the KML import reads the radii back),
+// and the two zones as polygons. The direction arrow, where the point has an azimuth, sits in the stop's
+// folder beside the point folders, where the import does not take it for a radius.
+#include <string>
+
+namespace tablo {
+
+class TBusStopDescription;
+class TBusStopsDB;
+
+// Windows-1251 text (with Alt-marked letters) as UTF-8 escaped for XML text and attribute values.
+std::string KmlText(std::string_view cp1251);
+
+// The stop's folder element (indented by level tabs, lines ending in "\n").
+std::string StopKmlFolder(const TBusStopDescription& stop, bool useAzimuth, int level);
+
+// The whole document: kml → Document (name, the styles of zones and arrows) → Folder "Остановки" → one
+// stop folder per stop of the database in its order. useAzimuth: whether direction arrows are drawn
+// (the device profile's UseAzimuth).
+std::string StopsKml(const TBusStopsDB& db, bool useAzimuth);
+
+}  // namespace tablo
