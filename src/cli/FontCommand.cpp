@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "fonts/AltLetters.h"
+#include "platform/AltLetters.h"
 #include "fonts/BdfImport.h"
 #include "fonts/FontPictures.h"
 #include "fonts/FontsLib.h"

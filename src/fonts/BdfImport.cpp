@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "fonts/AltLetters.h"
+#include "platform/AltLetters.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"

@@ -257,36 +257,6 @@ size_t DisplayLength(std::string_view text) {
     return n;
 }
 
-std::u32string StopTextToUnicode(std::string_view text) {
-    std::u32string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == kAltMarker && i + 1 < text.size()) {
-            if (const char32_t letter = AltLetterOfKey(static_cast<unsigned char>(text[i + 1]))) {
-                out += letter;
-                ++i;
-                continue;
-            }
-        }
-        out += Cp1251ToUnicode(c);
-    }
-    return out;
-}
-
-std::string UnicodeToStopText(std::u32string_view text) {
-    std::string out;
-    for (const char32_t cp : text) {
-        if (const unsigned char key = KeyOfAltLetter(cp)) {
-            out += static_cast<char>(kAltMarker);
-            out += static_cast<char>(key);
-            continue;
-        }
-        const int b = UnicodeToCp1251(cp);
-        out += static_cast<char>(b < 0 ? '?' : b);
-    }
-    return out;
-}
-
 std::string PadText(std::string_view text, int width, bool centre, char fill) {
     if (width <= 0) return {};
     std::string s(text.substr(0, static_cast<size_t>(width)));

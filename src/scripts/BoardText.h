@@ -16,11 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "fonts/AltLetters.h"
+#include "platform/AltLetters.h"
 
 namespace tablo {
-
-constexpr unsigned char kAltMarker = 0x95;  // "•" + key: a letter missing from Windows-1251
 
 enum class TCodeKind {
     Plain,       // a plain character (value: its byte)
@@ -91,10 +89,8 @@ std::string PlainOfText(std::string_view boardText);
 // Number of bytes other than 0x95.
 size_t DisplayLength(std::string_view text);
 
-// Letters missing from Windows-1251: AltLetterOfKey and KeyOfAltLetter come from fonts/AltLetters.h.
-// Windows-1251 text with "•"-key pairs to Unicode (each pair one letter) and back.
-std::u32string StopTextToUnicode(std::string_view text);
-std::string UnicodeToStopText(std::u32string_view text);
+// Letters missing from Windows-1251: kAltMarker, AltLetterOfKey, KeyOfAltLetter, StopTextToUnicode and
+// UnicodeToStopText come from platform/AltLetters.h.
 
 // Hyphenation of a word to at most n characters: the front (ending in "-" unless it ends at a
 // non-letter), the number of characters of the word it takes, and whether a good point was found.

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "fonts/AltLetters.h"
+#include "platform/AltLetters.h"
 #include "fonts/FontPictures.h"
 #include "platform/Error.h"
 #include "platform/Reporter.h"
