@@ -97,6 +97,12 @@ bool TXmlNode::NameIsNoCase(std::string_view asciiName) const {
     return *name == '\0';
 }
 
+TXmlNode TXmlNode::ChildNoCase(std::string_view asciiName) const {
+    for (TXmlNode c = FirstChild(); c; c = c.NextSibling())
+        if (c.NameIsNoCase(asciiName)) return c;
+    return {};
+}
+
 TXmlNode TXmlNode::Child(std::string_view name) const {
     if (!node_) return {};
     if (name.size() < 64 && std::all_of(name.begin(), name.end(), [](char c) { return c > 0; })) {

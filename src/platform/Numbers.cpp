@@ -23,6 +23,13 @@ std::string FormatReal(double value, int decimals) {
     return std::string(buf, r.ptr);
 }
 
+std::string FormatRealGeneral(double value, int significant) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+    if (r.ec != std::errc()) return FormatReal(value);
+    return std::string(buf, r.ptr);
+}
+
 namespace {
 // The text without the blanks (bytes up to the space) at its ends, as Trim gives it, without a copy.
 std::string_view TrimmedView(std::string_view text) {

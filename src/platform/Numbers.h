@@ -11,6 +11,8 @@ namespace tablo {
 std::string FormatReal(double value);
 // Fixed number of decimals.
 std::string FormatReal(double value, int decimals);
+// Shortest general form with up to `significant` significant digits ("59.9", "-1000", "1e-07").
+std::string FormatRealGeneral(double value, int significant);
 // Whole text must be a number (surrounding blanks allowed). Accepts "." only.
 std::optional<double> ParseReal(std::string_view text);
 

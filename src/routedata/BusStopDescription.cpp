@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/Xml.h"
+#include "platform/AltLetters.h"
 #include "platform/Collation.h"
-#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 namespace tablo {
@@ -33,21 +33,15 @@ std::string_view CoordinatesText(const TXmlNode& owner, std::string& store) {
 
 void ReadKmlPoint(const TXmlNode& folder, TBusStopCoord& point) {
     point = TBusStopCoord();
-    if (const TXmlNode n = folder.Child("name")) point.value = n.Text();
+    if (const TXmlNode n = folder.Child("name")) point.value = Utf8ToStopText(n.RawText());
     for (TXmlNode pm = folder.FirstChild(); pm; pm = pm.NextSibling()) {
         if (!pm.NameIsNoCase("Placemark")) continue;
         std::string store;
         if (const TXmlNode p = pm.Child("Point")) {
-            const std::string_view t = CoordinatesText(p, store);
-            const size_t c1 = t.find(',');
-            if (c1 == std::string_view::npos) throw TError("неверные координаты точки");
-            const size_t c2 = t.find(',', c1 + 1);
-            const auto lon = ParseReal(t.substr(0, c1));
-            const auto lat =
-                ParseReal(t.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
-            if (!lon || !lat) throw TError("неверные координаты точки");
-            point.SetLongitude(*lon);
-            point.SetLatitude(*lat);
+            const auto lonLat = ParseKmlPoint(CoordinatesText(p, store));
+            if (!lonLat) throw TError("неверные координаты точки");
+            point.SetLongitude(lonLat->longitude);
+            point.SetLatitude(lonLat->latitude);
         }
         if (const TXmlNode line = pm.Child("LineString")) {
             const int length = SegmentLength(CoordinatesText(line, store));
@@ -120,7 +114,7 @@ bool TBusStopDescription::ReadKmlFolder(const TXmlNode& node) {
     if (!node.NameIsNoCase("folder")) return false;
     try {
         const TXmlNode name = node.Child("name");
-        Name.Set(0, name ? name.Text() : std::string());
+        Name.Set(0, name ? Utf8ToStopText(name.RawText()) : std::string());
         int p = 0;
         for (TXmlNode sub = node.FirstChild(); sub; sub = sub.NextSibling()) {
             if (!sub.NameIsNoCase("folder")) continue;

@@ -287,6 +287,16 @@ int TCoordList::SetCount() const {
     return n;
 }
 
+std::optional<TLonLat> ParseKmlPoint(std::string_view text) {
+    const size_t c1 = text.find(',');
+    if (c1 == std::string_view::npos) return std::nullopt;
+    const size_t c2 = text.find(',', c1 + 1);
+    const auto lon = ParseReal(text.substr(0, c1));
+    const auto lat = ParseReal(text.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
+    if (!lon || !lat) return std::nullopt;
+    return TLonLat{*lon, *lat};
+}
+
 int SegmentLength(std::string_view coordinates) {
     // The first two triples: runs of bytes from '!' up, between bytes below it.
     std::string_view triples[2];
@@ -298,22 +308,12 @@ int SegmentLength(std::string_view coordinates) {
         while (i < coordinates.size() && static_cast<unsigned char>(coordinates[i]) >= '!') ++i;
         triples[count++] = coordinates.substr(start, i - start);
     }
-    auto parse = [&](std::string_view t, double& lon, double& lat) {
-        const size_t c1 = t.find(',');
-        if (c1 == std::string::npos) return false;
-        const size_t c2 = t.find(',', c1 + 1);
-        auto a = ParseReal(t.substr(0, c1));
-        auto b = ParseReal(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
-        if (!a || !b) return false;
-        lon = *a;
-        lat = *b;
-        return true;
-    };
-    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-    if (count < 2 || !parse(triples[0], lon1, lat1) || !parse(triples[1], lon2, lat2) || std::fabs(lat1) >= 90)
+    const std::optional<TLonLat> a = count == 2 ? ParseKmlPoint(triples[0]) : std::nullopt;
+    const std::optional<TLonLat> b = count == 2 ? ParseKmlPoint(triples[1]) : std::nullopt;
+    if (!a || !b || std::fabs(a->latitude) >= 90)
         throw TError("Неверные координаты отрезка: \"" + Cp1251ToUtf8(coordinates.substr(0, 200)) + "\"");
-    const double dx = std::fabs(lon1 - lon2) * MetresPerDegreeLon(lat1);
-    const double dy = std::fabs(lat1 - lat2) * kMetresPerDegreeLat;
+    const double dx = std::fabs(a->longitude - b->longitude) * MetresPerDegreeLon(a->latitude);
+    const double dy = std::fabs(a->latitude - b->latitude) * kMetresPerDegreeLat;
     const double len = std::nearbyint(std::max(dx, dy));
     if (len > std::numeric_limits<int>::max()) throw TError("Неверные координаты отрезка: слишком длинный отрезок");
     return static_cast<int>(len);

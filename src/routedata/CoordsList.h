@@ -7,6 +7,7 @@
 // bytes of 0xFF, its circle zone text the rectangle placeholder, its map texts empty.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -143,6 +144,14 @@ public:
 private:
     std::array<TBusStopCoord, kCoordCount> points_;
 };
+
+// The longitude and latitude of a KML point text "lon,lat[,alt]" (numbers with ".", blanks around them
+// allowed; nothing after the altitude is looked at); none when the two numbers cannot be read.
+struct TLonLat {
+    double longitude = kNoCoord;
+    double latitude = kNoCoord;
+};
+std::optional<TLonLat> ParseKmlPoint(std::string_view text);
 
 // Length in metres of a KML LineString "lon1,lat1,alt1 lon2,lat2,alt2": the larger of the longitude
 // and the latitude extent, rounded to the nearest metre. Raises TError when the text is not two triples.

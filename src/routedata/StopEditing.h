@@ -53,7 +53,8 @@ constexpr int kAzimuthPictureCentre = 17;
 // The azimuth a click at (x, y) of the picture sets: the compass bearing from the centre rounded to whole
 // degrees, 1..360 (straight up gives 1, to the right 90); none for a click on the centre itself.
 std::optional<int> AzimuthOfClick(int x, int y);
-// The end point of the direction line of an azimuth (the line starts at the centre); none for 0.
+// The end point of the direction line of an azimuth (the line starts at the centre); none for 0 (and
+// for any value outside 1..360, which the forms take for none too).
 struct TPicturePoint {
     int x = 0;
     int y = 0;
@@ -70,14 +71,15 @@ struct TMapPlacemark {
 };
 // "Вставить координаты из Google Earth": the clipboard's text (UTF-8) as KML holding a placemark with a
 // point (the first "Placemark" with "Point" → "coordinates" anywhere in the document: longitude,
-// latitude[, altitude]), or as the plain form "latitude, longitude". Anything else raises TError with a
-// message for the user and nothing is to be changed.
+// latitude[, altitude]), or as the plain form "latitude, longitude". Anything else, and coordinates
+// outside ±90/±180, raise TError with a message for the user and nothing is to be changed.
 TMapPlacemark ParseMapPlacemark(std::string_view utf8);
 
 // "Вставить остановку из Google Earth": reads a whole stop (kml → Document → the first Folder, a stop
 // folder as the KML import reads it) into work, or, when the document has no folder, the first
-// placemark's point into work's point pointIndex. Raises TError (nothing changed) for text that is not
-// such KML.
+// placemark's point into work's point pointIndex (any text ParseMapPlacemark takes, the plain
+// "latitude, longitude" form too). Raises TError (nothing changed) for any other text, a stop folder
+// that cannot be read, and a pointIndex outside 0..7.
 void ReadMapStop(std::string_view utf8, TBusStopDescription& work, int pointIndex);
 
 // "Импортировать из Google Earth" of the stop database window: every stop folder of the clipboard's KML
