@@ -1,5 +1,6 @@
 // tablo stops list [--json]: the stop database of the work folder, in its order (reads only).
 // tablo stops import-kml FILE.kml: imports every stop folder of a KML document and saves the database.
+// tablo stops export-kml FILE.kml: writes the stop database as a map file (reads only the database).
 // tablo check learns BusStops.db, Merge.db and messages.db.
 #include <array>
 #include <charconv>
@@ -11,9 +12,11 @@
 #include "cli/Command.h"
 #include "cli/StopsJson.h"
 #include "core/Xml.h"
+#include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
+#include "routedata/MapKml.h"
 #include "routedata/MessageDB.h"
 
 namespace tablo::cli {
@@ -166,6 +169,19 @@ int RunImportKml(const TArgs& args) {
     return kExitOk;
 }
 
+int RunExportKml(const TArgs& args) {
+    if (args.Positional().size() != 1) throw TUsageError{"укажите один файл KML"};
+    const std::filesystem::path file(args.Positional(0));
+    TConsoleReporter reporter;
+    auto app = StartFor(args, reporter, true);
+    const TBusStopsDB& db = app->Stops();
+    // Every direction arrow is drawn, whatever the vehicle: the map is for looking at the stops.
+    WriteFileAtomic(file, StopsKml(db, true));
+    std::cout << "Записано остановок: " << db.Count() << " (" << PathForMessage(file) << ")\n";
+    // A database that loaded only in part is written as far as it was read; its problems are reported.
+    return db.LoadedCompletely() ? kExitOk : kExitFailed;
+}
+
 std::string CheckStops(const std::filesystem::path& file, TCheckContext& ctx) {
     TBusStopsDB db(ctx.reporter);
     db.Load(StoredPath(std::filesystem::absolute(file)));
@@ -191,6 +207,12 @@ TRegisterCommand importReg{{"stops import-kml",
                             {},
                             {},
                             RunImportKml}};
+TRegisterCommand exportReg{{"stops export-kml",
+                            "ФАЙЛ.kml",
+                            "записывает базу данных остановок в файл KML для просмотра на карте",
+                            {},
+                            {},
+                            RunExportKml}};
 TRegisterCommand importAliasReg{{"import-kml", "ФАЙЛ.kml", "то же, что tablo stops import-kml", {}, {}, RunImportKml}};
 
 }  // namespace

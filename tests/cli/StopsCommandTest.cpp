@@ -1,4 +1,4 @@
-// tablo stops list / stops import-kml and the checks of BusStops.db, Merge.db and messages.db.
+// tablo stops list / stops import-kml / stops export-kml and the checks of BusStops.db, Merge.db and messages.db.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -125,6 +125,41 @@ TEST_F(StopsDemo, ImportKmlFailuresLeaveTheDatabase) {
     const auto r = Tablo({"stops", "import-kml", (dir / "map.kml").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(test::ReadFile(Work("BusStops.db")), partial);
+}
+
+// The demo database written as a map file and imported into a program folder without stops: every stop
+// comes back with "*" in front of its name and its points; the demo database itself is not written.
+TEST_F(StopsDemo, ExportKmlIsReadBackByImportKml) {
+    const std::string db = test::ReadFile(Work("BusStops.db"));
+    const auto demo = nlohmann::json::parse(Tablo({"stops", "list", "--json"}).out);
+    const auto r = Tablo({"stops", "export-kml", (dir / "map.kml").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadFile(Work("BusStops.db")), db);
+    const std::string kml = test::ReadFile(dir / "map.kml");
+    EXPECT_TRUE(kml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=")) << kml.substr(0, 100);
+
+    program = dir / "empty";
+    std::filesystem::create_directory(program);
+    const auto imported = Tablo({"stops", "import-kml", (dir / "map.kml").string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const auto back = nlohmann::json::parse(Tablo({"stops", "list", "--json"}).out);
+    ASSERT_EQ(back.size(), demo.size());
+    for (const auto& stop : demo) {
+        const std::string name = "*" + stop["names"][0].get<std::string>();
+        const auto it = std::find_if(back.begin(), back.end(), [&](const auto& s) { return s["names"][0] == name; });
+        ASSERT_NE(it, back.end()) << name;
+        ASSERT_EQ((*it)["points"].size(), stop["points"].size()) << name;
+        for (size_t p = 0; p < stop["points"].size(); ++p) {
+            EXPECT_EQ((*it)["points"][p]["size"], stop["points"][p]["size"]) << name;
+            EXPECT_EQ((*it)["points"][p]["extraSize"], stop["points"][p]["extraSize"]) << name;
+            EXPECT_NEAR((*it)["points"][p]["y"].get<double>(), stop["points"][p]["y"].get<double>(), 5e-7) << name;
+        }
+    }
+
+    EXPECT_EQ(Tablo({"stops", "export-kml"}).status, 2);
+    const auto missing = Tablo({"stops", "export-kml", (dir / "no" / "map.kml").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no/map.kml"), std::string::npos) << missing.err;
 }
 
 TEST_F(StopsDemo, CheckKnowsTheStopAndMessageFiles) {
