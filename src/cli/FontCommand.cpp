@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "cli/Command.h"
-#include "platform/AltLetters.h"
 #include "fonts/BdfImport.h"
 #include "fonts/FontPictures.h"
 #include "fonts/FontsLib.h"
+#include "platform/AltLetters.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"

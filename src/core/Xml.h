@@ -38,7 +38,7 @@ public:
     // letters and digits (readers of many elements compare names without converting them).
     bool NameIs(std::string_view asciiName) const;
     bool NameIsNoCase(std::string_view asciiName) const;
-    TXmlNode Child(std::string_view name) const;  // first child element with that name, or none
+    TXmlNode Child(std::string_view name) const;             // first child element with that name, or none
     TXmlNode ChildNoCase(std::string_view asciiName) const;  // the same, the name compared as NameIsNoCase
     TXmlNode AppendChild(std::string_view name);
     // Appends a deep copy of another node (of any document).

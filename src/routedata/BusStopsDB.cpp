@@ -380,6 +380,60 @@ void TBusStopsDB::Sort() {
 
 void TBusStopsDB::Clear() { list_.clear(); }
 
+int TBusStopsDB::IndexOf(const TBusStopDescription* desc) const {
+    for (size_t i = 0; i < list_.size(); ++i)
+        if (list_[i].get() == desc) return static_cast<int>(i);
+    return -1;
+}
+
+TBusStopDescriptionPtr TBusStopsDB::ApplyEdit(const TBusStopDescriptionPtr& edited, TBusStopDescription work,
+                                              std::string_view startName) {
+    TBusStopDescriptionPtr result = edited;
+    if (work.id == kNoStopId) {
+        // A stop the database does not know yet (a route's own stop): it enters the database, merged with
+        // an equally named stop, and the edited description takes what the database then holds.
+        const int index = Add(TBusStopDescription::CopyOf(work));
+        if (index >= 0) {
+            work.Assign(list_[static_cast<size_t>(index)].get());
+            result = list_[static_cast<size_t>(index)];
+        }
+    } else if (CompareText(work.Name.Get(0), startName) != 0) {
+        const int other = FindByName(work.Name.Get(0));
+        if (other >= 0 && list_[static_cast<size_t>(other)] != edited) {
+            // Renamed to the name of another stop: that stop takes this one in, and this one leaves the list.
+            result = list_[static_cast<size_t>(other)];
+            result->Merge(&work);
+            if (const int own = FindByGuid(edited->guid); own >= 0 && list_[static_cast<size_t>(own)] != result)
+                list_.erase(list_.begin() + own);
+            work.id = kNoStopId;
+        }
+    }
+    edited->Assign(&work);
+    Sort();
+    return result;
+}
+
+int TBusStopsDB::RemoveAsterisk(const std::vector<TBusStopDescriptionPtr>& stops) {
+    int renamed = 0;
+    for (const TBusStopDescriptionPtr& stop : stops) {
+        const std::string& name = stop->Name.Get(0);
+        if (name.empty() || name[0] != '*') continue;
+        const int index = IndexOf(stop.get());
+        if (index < 0) continue;
+        // Out of the list and in again, so that it finds its place and merges with a stop of the new name.
+        list_.erase(list_.begin() + index);
+        stop->SetName(0, name.substr(1));
+        Add(stop);
+        ++renamed;
+    }
+    return renamed;
+}
+
+void TBusStopsDB::Restore(std::vector<TBusStopDescriptionPtr> items, int lastId) {
+    list_ = std::move(items);
+    lastId_ = lastId;
+}
+
 int TBusStopsDB::FindBySoundFile(std::string_view path) const {
     for (size_t i = 0; i < list_.size(); ++i)
         if (SameText(list_[i]->SoundFile.Get(0), path)) return static_cast<int>(i);

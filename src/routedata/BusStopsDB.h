@@ -65,6 +65,24 @@ public:
     // editor); Add relies on the order.
     void Sort();
     void Clear();
+    // The index of that very description in the list; -1 when it is not there.
+    int IndexOf(const TBusStopDescription* desc) const;
+
+    // Applies the stop editor's result work to the description edited (one of the list, or one the list
+    // does not hold, such as a route's own copy); startName is the first-language name it had when editing
+    // began. A description without a key is added (merging with an equally named stop) and work takes the
+    // values of the stop it became; a stop renamed to the name of another stop is merged into that one and
+    // taken out of the list (routes holding it keep it, without a key); then edited takes work's values and
+    // the list is put in name order. Returns the stop of the list that holds the result.
+    TBusStopDescriptionPtr ApplyEdit(const TBusStopDescriptionPtr& edited, TBusStopDescription work,
+                                     std::string_view startName);
+    // "Убрать символ "*"": each of the stops whose first-language name begins with "*" loses it; a stop
+    // whose new name another stop has already is merged into that one. Returns how many were renamed.
+    int RemoveAsterisk(const std::vector<TBusStopDescriptionPtr>& stops);
+
+    // Puts back a list and LastID taken from Items() and LastID() before (the editor's undo); the list must
+    // be in name order with unique names, as it was when it was taken.
+    void Restore(std::vector<TBusStopDescriptionPtr> items, int lastId);
 
     // -1 when none.
     int FindBySoundFile(std::string_view path) const;  // SoundFile[0], locale-aware case-insensitive

@@ -292,7 +292,8 @@ std::optional<TLonLat> ParseKmlPoint(std::string_view text) {
     if (c1 == std::string_view::npos) return std::nullopt;
     const size_t c2 = text.find(',', c1 + 1);
     const auto lon = ParseReal(text.substr(0, c1));
-    const auto lat = ParseReal(text.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
+    const auto lat =
+        ParseReal(text.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1));
     if (!lon || !lat) return std::nullopt;
     return TLonLat{*lon, *lat};
 }

@@ -22,8 +22,7 @@ std::string RadiusLine(const TBusStopCoord& p, int radius, const char* name) {
     const double d = radius / kMetresPerDegreeLat;
     const double end = p.latitude + d < 90 ? p.latitude + d : p.latitude - d;
     return std::string("<Placemark><name>") + name + "</name><LineString><coordinates>" +
-           Pair6(p.longitude, p.latitude) + " " + Pair6(p.longitude, end) +
-           "</coordinates></LineString></Placemark>";
+           Pair6(p.longitude, p.latitude) + " " + Pair6(p.longitude, end) + "</coordinates></LineString></Placemark>";
 }
 
 // The zone of the radius as a polygon; empty for a zone of no size or one that cannot be drawn.
@@ -46,7 +45,9 @@ std::string KmlText(std::string_view cp1251) {
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             // XML has no way to write the other control characters: they become blanks.
-            case '\t': case '\n': case '\r': out += static_cast<char>(c); break;
+            case '\t':
+            case '\n':
+            case '\r': out += static_cast<char>(c); break;
             default: AppendUtf8(out, c < 0x20 ? U' ' : c);
         }
     }
@@ -70,25 +71,23 @@ std::string StopKmlFolder(const TBusStopDescription& stop, bool useAzimuth, int 
                                         ZonePolygon(p, true, "Зона приближения", "sn_ylw-outzone")})
             if (!zone.empty()) out += t2 + zone + "\n";
         out += t1 + "</Folder>\n";
-        if (const std::string arrow = p.KmlArrow(useAzimuth); !arrow.empty())
-            arrows += t1 + Cp1251ToUtf8(arrow) + "\n";
+        if (const std::string arrow = p.KmlArrow(useAzimuth); !arrow.empty()) arrows += t1 + Cp1251ToUtf8(arrow) + "\n";
     }
     return out + arrows + t + "</Folder>\n";
 }
 
 std::string StopsKml(const TBusStopsDB& db, bool useAzimuth) {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-        "<Document>\n"
-        "\t<name>База данных остановок</name>\n"
-        "\t<Style id=\"sn_ylw-inzone\"><LineStyle><color>a000ff00</color><width>3</width></LineStyle>"
-        "<PolyStyle><color>5000ff00</color></PolyStyle></Style>\n"
-        "\t<Style id=\"sn_ylw-outzone\"><LineStyle><color>a000ffff</color><width>3</width></LineStyle>"
-        "<PolyStyle><color>5000ffff</color></PolyStyle></Style>\n"
-        "\t<Style id=\"course\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n"
-        "\t<Folder>\n"
-        "\t\t<name>Остановки</name>\n";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+                      "<Document>\n"
+                      "\t<name>База данных остановок</name>\n"
+                      "\t<Style id=\"sn_ylw-inzone\"><LineStyle><color>a000ff00</color><width>3</width></LineStyle>"
+                      "<PolyStyle><color>5000ff00</color></PolyStyle></Style>\n"
+                      "\t<Style id=\"sn_ylw-outzone\"><LineStyle><color>a000ffff</color><width>3</width></LineStyle>"
+                      "<PolyStyle><color>5000ffff</color></PolyStyle></Style>\n"
+                      "\t<Style id=\"course\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n"
+                      "\t<Folder>\n"
+                      "\t\t<name>Остановки</name>\n";
     for (const auto& stop : db.Items()) out += StopKmlFolder(*stop, useAzimuth, 2);
     return out + "\t</Folder>\n</Document>\n</kml>\n";
 }

@@ -5,8 +5,9 @@
 // A stop is a folder named by the stop holding one folder per set point (named by the point's
 // description, else "Пункт №n"): the point's placemark, a line placemark named "0" whose length is the
 // stop zone radius and one named "1" for the approach zone (so the KML import reads the radii back),
-// and the two zones as polygons (a zone of radius 0 has none). Points without coordinates are left out. The direction arrow, where the point has an azimuth, sits in the stop's
-// folder beside the point folders, where the import does not take it for a radius.
+// and the two zones as polygons (a zone of radius 0 has none). Points without coordinates are left out. The direction
+// arrow, where the point has an azimuth, sits in the stop's folder beside the point folders, where the import does not
+// take it for a radius.
 #include <string>
 #include <string_view>
 

@@ -44,8 +44,7 @@ std::optional<TXmlDocument> ParseKml(std::string_view utf8) {
     try {
         TXmlDocument doc = TXmlDocument::ParseUtf8(utf8, "Текст в буфере обмена");
         if (doc.Root()) return doc;
-    } catch (const TError&) {
-    }
+    } catch (const TError&) {}
     return std::nullopt;
 }
 
@@ -161,7 +160,8 @@ void ReadMapStop(std::string_view utf8, TBusStopDescription& work, int pointInde
     TBusStopDescription read(work);  // work changes only once the whole text has been read
     if (const auto doc = ParseKml(utf8)) {
         const TXmlNode root = doc->Root();
-        const TXmlNode folder = root.NameIsNoCase("kml") ? root.ChildNoCase("Document").ChildNoCase("Folder") : TXmlNode();
+        const TXmlNode folder =
+            root.NameIsNoCase("kml") ? root.ChildNoCase("Document").ChildNoCase("Folder") : TXmlNode();
         if (folder) {
             if (!read.ReadKmlFolder(folder))
                 throw TError("Папку остановки из буфера обмена прочитать не удалось: в ней больше " +

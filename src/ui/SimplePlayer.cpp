@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/Setup.h"
+#include "platform/Paths.h"
+#include "ui/QtText.h"
+
 namespace tablo {
 
 TSimplePlayer::TSimplePlayer(QObject* parent) : QObject(parent) {}
@@ -57,6 +61,15 @@ void TSimplePlayer::Stop() {
     ++generation_;
     playing_ = false;
     if (player_) player_->stop();
+}
+
+void TSimplePlayer::PlayStored(const std::string& stored, const TSetup& setup) {
+    if (stored.empty()) return;
+    const auto native = NativePath(setup.ExpandPath(stored));
+    if (native.empty())
+        Skip();
+    else
+        Play(NativeText(native));
 }
 
 }  // namespace tablo

@@ -6,11 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <string>
 
 class QAudioOutput;
 class QMediaPlayer;
 
 namespace tablo {
+
+class TSetup;
 
 class TSimplePlayer : public QObject {
     Q_OBJECT
@@ -23,6 +26,9 @@ public:
     void Play(const QString& file);
     // A sound that cannot be found: Finished comes at once, as for a file that cannot be played.
     void Skip();
+    // Plays a stored path (relative to the work folder or absolute); one that leads to no file is skipped.
+    // Empty: nothing happens.
+    void PlayStored(const std::string& stored, const TSetup& setup);
     // Stops playing; no Finished follows.
     void Stop();
     bool Playing() const { return playing_; }

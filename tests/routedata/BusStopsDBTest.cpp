@@ -646,3 +646,67 @@ TEST(BusStopsDB, DamagedMergeOrPartialDatabaseTouchesNoFile) {
 
 }  // namespace
 }  // namespace tablo
+
+namespace tablo {
+namespace {
+
+// The stop editor's result applied: in place, renamed into another stop, and a stop the list lacks.
+TEST(BusStopsDB, ApplyEdit) {
+    TBusStopsDB db;
+    const auto center = Stop("Центр", kGuidA), park = Stop("Парк", kGuidB), zoo = Stop("Зоопарк");
+    for (const auto& s : {center, park, zoo}) db.Add(s);
+    ASSERT_EQ(db.Count(), 3);
+
+    // Renamed in place: the list follows the new name, the description is the same object.
+    TBusStopDescription work;
+    work.Assign(park.get());
+    work.SetName(0, Cp("Аэропорт"));
+    work.SetSoundFile(0, ".\\park.mp3");
+    EXPECT_EQ(db.ApplyEdit(park, work, park->Name.Get(0)), park);
+    EXPECT_EQ(db.Get(0), park);
+    EXPECT_EQ(park->SoundFile.Get(0), ".\\park.mp3");
+
+    // Renamed to another stop's name: that stop takes it in, it leaves the list but lives on, keyless.
+    const uint16_t centerId = center->id;
+    work.Assign(zoo.get());
+    work.SetName(0, Cp("центр"));
+    work.key = true;
+    work.Point(0).SetLatitude(55.75);
+    work.Point(0).SetLongitude(37.6);
+    const TBusStopDescriptionPtr holder = zoo;  // as a route holds it
+    EXPECT_EQ(db.ApplyEdit(zoo, work, zoo->Name.Get(0)), center);
+    EXPECT_EQ(db.Count(), 2);
+    EXPECT_EQ(db.IndexOf(zoo.get()), -1);
+    EXPECT_EQ(holder->Name.Get(0), Cp("центр"));
+    EXPECT_EQ(holder->id, kNoStopId);
+    EXPECT_EQ(center->id, centerId);
+    EXPECT_TRUE(center->key);
+    EXPECT_EQ(center->Coords.SetCount(), 1);
+
+    // A route's own stop (no key) enters the database and takes the key it was given.
+    auto own = std::make_shared<TBusStopDescription>();
+    own->SetName(0, Cp("Школа"));
+    work.Assign(own.get());
+    const auto result = db.ApplyEdit(own, work, work.Name.Get(0));
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, own);
+    EXPECT_EQ(db.IndexOf(result.get()), 2);
+    EXPECT_EQ(own->id, result->id);
+    EXPECT_NE(own->id, kNoStopId);
+}
+
+TEST(BusStopsDB, RemoveAsteriskMergesIntoAStopOfTheNewName) {
+    TBusStopsDB db;
+    const auto a = Stop("*Аптека"), b = Stop("*Вокзал"), c = Stop("вокзал"), d = Stop("Гавань");
+    b->SetSoundFile(0, ".\\vokzal.mp3");
+    for (const auto& s : {a, b, c, d}) db.Add(s);
+    EXPECT_EQ(db.RemoveAsterisk({a, b, d}), 2);
+    ASSERT_EQ(db.Count(), 3);
+    EXPECT_EQ(db.Get(0)->Name.Get(0), Cp("Аптека"));
+    EXPECT_EQ(db.Get(1), c);
+    EXPECT_EQ(c->SoundFile.Get(0), ".\\vokzal.mp3");
+    EXPECT_EQ(db.Get(2), d);
+}
+
+}  // namespace
+}  // namespace tablo

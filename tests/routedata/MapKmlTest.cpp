@@ -34,8 +34,8 @@ TEST(MapKml, TextIsEscapedUtf8WithAltLetters) {
     const Case cases[] = {
         {"a<b&c\"d>e'", "a&lt;b&amp;c&quot;d&gt;e'"},
         {Cp("Ёж №1"), "Ёж №1"},
-        {"\x95R" + Cp("ала"), "Ҡала"},           // the key R stands for U+04A0
-        {"\x95z\x95", "•z•"},                      // no letter for the key, a marker at the end
+        {"\x95R" + Cp("ала"), "Ҡала"},                 // the key R stands for U+04A0
+        {"\x95z\x95", "•z•"},                          // no letter for the key, a marker at the end
         {std::string("x\x01y\0z\tw", 7), "x y z\tw"},  // control characters XML cannot hold
     };
     for (const Case& c : cases) EXPECT_EQ(KmlText(c.cp1251), c.utf8) << c.utf8;
@@ -98,7 +98,8 @@ TEST(MapKml, ImportReadsTheExportBack) {
     db.Add(b);
 
     const std::string kml = StopsKml(db, true);
-    EXPECT_TRUE(kml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"));
+    EXPECT_TRUE(kml.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"));
     TBusStopsDB back;
     EXPECT_EQ(back.ImportKmlDocument(TXmlDocument::ParseUtf8(kml).Root()), 2);
     ASSERT_EQ(back.Count(), 2);

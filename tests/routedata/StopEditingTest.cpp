@@ -114,7 +114,8 @@ TEST(StopEditing, CoordTextAndReadouts) {
         EXPECT_EQ(LatitudeReadout(p), Cp(c.latitudeText)) << c.field;
         EXPECT_EQ(LongitudeReadout(p), Cp(c.longitudeText)) << c.field;
     }
-    EXPECT_EQ(LatitudeReadout(Point(59.9375, 30.5)), "\xD8\xE8\xF0\xEE\xF2\xE0: 59\xB0" "56'15.00\" \xF1.\xF8.");
+    EXPECT_EQ(LatitudeReadout(Point(59.9375, 30.5)), "\xD8\xE8\xF0\xEE\xF2\xE0: 59\xB0"
+                                                     "56'15.00\" \xF1.\xF8.");
 }
 
 TEST(StopEditing, AzimuthPicture) {
@@ -124,8 +125,8 @@ TEST(StopEditing, AzimuthPicture) {
     };
     const Click clicks[] = {
         {34, 17, 90}, {17, 0, 1}, {17, 34, 180}, {0, 17, 270}, {17, 17, std::nullopt},
-        {29, 5, 45},  // dx 12, dy -12: asin(-0.7071) = -45°
-        {5, 5, 315},  // dx -12: 180 - (-45) + 90
+        {29, 5, 45},   // dx 12, dy -12: asin(-0.7071) = -45°
+        {5, 5, 315},   // dx -12: 180 - (-45) + 90
         {16, 0, 357},  // dx -1, dy -17: asin = -86.6° → -87; 180 + 87 + 90
     };
     for (const Click& c : clicks) EXPECT_EQ(AzimuthOfClick(c.x, c.y), c.azimuth) << c.x << "," << c.y;
@@ -161,8 +162,8 @@ TEST(StopEditing, PlacemarkFromClipboard) {
     };
     const Case cases[] = {
         {kPlacemarkKml, Cp("Остановка"), 59.9, 30.5},
-        {"<Placemark><name>Ҡ&amp;</name><Point><coordinates>\n\t-0.5,-33.5</coordinates></Point></Placemark>",
-         "\x95R&", -33.5, -0.5},
+        {"<Placemark><name>Ҡ&amp;</name><Point><coordinates>\n\t-0.5,-33.5</coordinates></Point></Placemark>", "\x95R&",
+         -33.5, -0.5},
         {"59.9, 30.5", "", 59.9, 30.5},
     };
     for (const Case& c : cases) {
@@ -234,7 +235,9 @@ TEST(StopEditing, RefusedClipboardTextChangesNothing) {
         EXPECT_THROW(ReadMapStop(t, work, 0), TError) << t;
         EXPECT_EQ(work.GetName(0), before.GetName(0)) << t;
         EXPECT_EQ(work.Coords, before.Coords) << t;
-        if (t != nineFolders) EXPECT_THROW(ParseMapPlacemark(t), TError) << t;
+        if (t != nineFolders) {
+            EXPECT_THROW(ParseMapPlacemark(t), TError) << t;
+        }
     }
     try {
         ParseMapPlacemark("просто текст");

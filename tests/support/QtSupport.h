@@ -31,7 +31,7 @@ struct TFakeProjDialogs : TProjDialogs {
     bool confirmAnswer = true;
     QString openFile, saveFile, folder;
     QStringList routeFiles;
-    int saveQuestions = 0, saveDialogs = 0, abouts = 0;
+    int saveQuestions = 0, saveDialogs = 0, abouts = 0, stopWindows = 0;
     std::vector<QString> confirmations, confirmationDetails, folderPrompts, folderStarts, openedDocuments;
     std::vector<std::string> chosenMessages;
 
@@ -43,6 +43,7 @@ struct TFakeProjDialogs : TProjDialogs {
     QString ChooseFolder(QWidget*, const QString& prompt, const QString& start) override;
     bool EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) override;
     void ShowAbout(QWidget*) override { ++abouts; }
+    void StopsDatabase(QWidget*, TStartup&, TReporter&) override { ++stopWindows; }
     bool OpenDocument(const QString& file) override;
 };
 

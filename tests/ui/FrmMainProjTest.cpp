@@ -92,7 +92,10 @@ TEST_F(ProjectWindow, StartsWithOneEmptyGroupAndTheTitleFollowsTheUndoStack) {
     EXPECT_EQ(window->findChild<QLabel*>("lbProjectPath")->text(), "Проект не сохранён");
     // Commands of windows that are not part of the editor yet are there but say why they cannot be used.
     EXPECT_FALSE(Act("actNewBus")->isEnabled());
-    EXPECT_NE(Act("actBusStopsDB")->toolTip().indexOf("появится"), -1);
+    EXPECT_NE(Act("actNewBus")->toolTip().indexOf("появится"), -1);
+    // The stop database opens on the program's database.
+    Act("actBusStopsDB")->trigger();
+    EXPECT_EQ(dialogs.stopWindows, 1);
     EXPECT_FALSE(Act("actUndo")->isEnabled());
     EXPECT_EQ(Act("actUndo")->toolTip(), "Отменить (Ctrl+Z) — нечего отменять");
     EXPECT_EQ(Act("actFileOpen")->toolTip(), "Открыть проект (Ctrl+O)");

@@ -17,6 +17,7 @@
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/SoundFiles.h"
 #include "ui/documents/ScriptDocument.h"
+#include "ui/windows/BusStopsDB.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
@@ -59,6 +60,10 @@ QString TProjDialogs::SaveProjectFile(QWidget* parent, const QString& startDir) 
 
 QStringList TProjDialogs::RouteFiles(QWidget* parent, const QString& startDir) {
     return QFileDialog::getOpenFileNames(parent, "Добавить маршрут", startDir, "Файлы маршрутов (*.bus)");
+}
+
+void TProjDialogs::StopsDatabase(QWidget* parent, TStartup& app, TReporter& reporter) {
+    RunStopsDatabase(parent, app, *this, reporter);
 }
 
 QString TProjDialogs::ChooseFolder(QWidget* parent, const QString& prompt, const QString& startDir) {

@@ -55,6 +55,8 @@ public:
     virtual QString OpenScriptFile(QWidget* parent, const QString& startDir);
     // The script editor on a script file (a file that is not there yet starts as the default script).
     virtual void RunScriptEditor(QWidget* parent, TStartup& app, const QString& file, TReporter& reporter);
+    // "База данных остановок": the stop database window, browsing; it saves the database when it closes.
+    virtual void StopsDatabase(QWidget* parent, TStartup& app, TReporter& reporter);
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);
 };

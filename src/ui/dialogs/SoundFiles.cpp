@@ -75,14 +75,7 @@ void TfrmSoundFiles::Choose(int i) {
 }
 
 void TfrmSoundFiles::Play(int i) {
-    if (!player_) return;
-    const std::string stored = Sounds()[static_cast<size_t>(i)];
-    if (stored.empty()) return;
-    const auto native = NativePath(setup_.ExpandPath(stored));
-    if (native.empty())
-        player_->Skip();
-    else
-        player_->Play(NativeText(native));
+    if (player_) player_->PlayStored(Sounds()[static_cast<size_t>(i)], setup_);
 }
 
 }  // namespace tablo

@@ -31,6 +31,7 @@
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
+#include "ui/dialogs/BusName.h"
 #include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/Config.h"
 #include "ui/dialogs/EditForm.h"
@@ -49,6 +50,7 @@
 #include "ui/models/ProjectModel.h"
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
+#include "ui/windows/BusStopsDB.h"
 #include "ui/windows/FrmMainProj.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
@@ -274,6 +276,18 @@ int Run(int argc, char** argv) {
         Shot(&block, "block-parameters");
         TfrmConfig config(app.EffectSpeeds());
         Shot(&config, "effect-speeds", false);
+    }
+    {
+        // The stop database with a stop selected, and the stop editor on a demo stop with its points.
+        TShotDialogs dialogs;
+        TfrmBusStopsDB stops(app, dialogs, reporter);
+        stops.resize(900, 520);
+        const int vokzal = app.Stops().FindByName(Cp("Вокзал"));
+        if (vokzal >= 0) stops.Select({app.Stops().Get(vokzal)});
+        Shot(&stops, "stop-database", false);
+        TfrmBusName editor(app.Stops(), app.Setup(), app.Fonts(), nullptr);
+        if (vokzal >= 0) editor.StartEdit(*app.Stops().Get(vokzal));
+        Shot(&editor, "stop-editor");
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

@@ -195,6 +195,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actImagesDir, &QAction::triggered, this, &TfrmMainProj::actImagesDirExecute);
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
+    connect(a.actBusStopsDB, &QAction::triggered, this, [this] { dialogs_.StopsDatabase(this, app_, reporter_); });
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
     connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
     connect(a.actSoundFiles, &QAction::triggered, this, &TfrmMainProj::actSoundFilesExecute);
@@ -330,7 +331,7 @@ void TfrmMainProj::UpdateActions() {
     EnableAction(a.actRename, TProjectModel::IsGroup(current), "выберите группу");
     // The windows these commands open are not part of the editor yet.
     const QString notYet = "это окно появится в следующей версии редактора";
-    for (QAction* action : {a.actNewBus, a.actEditBus, a.actBusStopsDB, a.actBrightness, a.actCalendar})
+    for (QAction* action : {a.actNewBus, a.actEditBus, a.actBrightness, a.actCalendar})
         EnableAction(action, false, notYet);
 }
 

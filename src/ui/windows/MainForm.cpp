@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/AltLetters.h"
 #include "fonts/FontPictures.h"
+#include "platform/AltLetters.h"
 #include "platform/Error.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
