@@ -25,13 +25,21 @@ std::string RadiusLine(const TBusStopCoord& p, int radius, const char* name) {
            Pair6(p.longitude, p.latitude) + " " + Pair6(p.longitude, end) + "</coordinates></LineString></Placemark>";
 }
 
+// The point fragments list their coordinates as one run "lon,lat,0,lon,lat,0…"; KML separates the
+// tuples with blanks, and map programs other than Google Earth read them only so. Every number has its
+// fixed decimals, so ",0," is only ever an altitude followed by the next tuple.
+std::string KmlTuples(std::string text) {
+    for (size_t at = 0; (at = text.find(",0,", at)) != std::string::npos; at += 2) text[at + 2] = ' ';
+    return text;
+}
+
 // The zone of the radius as a polygon; empty for a zone of no size or one that cannot be drawn.
 std::string ZonePolygon(const TBusStopCoord& p, bool extra, const char* name, const char* style) {
     const int radius = extra ? p.extraSize : p.size;
     if (radius <= 0 || !ZoneFits(radius, p.longitude, p.latitude)) return {};
     return std::string("<Placemark><name>") + name + "</name><styleUrl>#" + style +
            "</styleUrl><Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" +
-           p.KmlPolygon(extra) + "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>";
+           KmlTuples(p.KmlPolygon(extra)) + "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>";
 }
 
 }  // namespace
@@ -71,7 +79,8 @@ std::string StopKmlFolder(const TBusStopDescription& stop, bool useAzimuth, int 
                                         ZonePolygon(p, true, "Зона приближения", "sn_ylw-outzone")})
             if (!zone.empty()) out += t2 + zone + "\n";
         out += t1 + "</Folder>\n";
-        if (const std::string arrow = p.KmlArrow(useAzimuth); !arrow.empty()) arrows += t1 + Cp1251ToUtf8(arrow) + "\n";
+        if (const std::string arrow = p.KmlArrow(useAzimuth); !arrow.empty())
+            arrows += t1 + Cp1251ToUtf8(KmlTuples(arrow)) + "\n";
     }
     return out + arrows + t + "</Folder>\n";
 }

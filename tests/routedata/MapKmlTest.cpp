@@ -61,8 +61,8 @@ TEST(MapKml, StopFolderText) {
         "\t\t\t<Placemark><name>1</name><LineString><coordinates>30.500000,59.900000,0 30.500000,59.900000,0"
         "</coordinates></LineString></Placemark>\n"
         "\t\t\t<Placemark><name>Зона остановки</name><styleUrl>#sn_ylw-inzone</styleUrl><Polygon><tessellate>1"
-        "</tessellate><outerBoundaryIs><LinearRing><coordinates>30.499104,59.899550,0,30.500896,59.899550,0,"
-        "30.500896,59.900450,0,30.499104,59.900450,0,30.499104,59.899550,0</coordinates></LinearRing>"
+        "</tessellate><outerBoundaryIs><LinearRing><coordinates>30.499104,59.899550,0 30.500896,59.899550,0 "
+        "30.500896,59.900450,0 30.499104,59.900450,0 30.499104,59.899550,0</coordinates></LinearRing>"
         "</outerBoundaryIs></Polygon></Placemark>\n"
         "\t\t</Folder>\n"
         "\t\t<Folder>\n"
@@ -75,7 +75,7 @@ TEST(MapKml, StopFolderText) {
         "</coordinates></LineString></Placemark>\n"
         "\t\t</Folder>\n"
         "\t\t<Placemark><name>Направление</name><styleUrl>#course</styleUrl><LineString><coordinates>"
-        "30.50000,59.90000,0,30.50081,59.90000,0</coordinates></LineString></Placemark>\n"
+        "30.50000,59.90000,0 30.50081,59.90000,0</coordinates></LineString></Placemark>\n"
         "\t</Folder>\n";
     EXPECT_EQ(StopKmlFolder(stop, true, 1), expected);
     // Without arrows the same text lacks the arrow's line.
