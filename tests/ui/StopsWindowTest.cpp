@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -170,6 +171,23 @@ TEST(StopsWindow, ImportsAndTheAsterisk) {
     const int market = db.FindByName(Cp("*Рынок"));
     ASSERT_GE(market, 0);
     EXPECT_DOUBLE_EQ(db.Get(market)->Point(0).latitude, 53.91);
+}
+
+TEST(StopsWindow, ChoosesAStopForTheRouteEditor) {
+    test::TEditorFixture f;
+    const TBusStopsDB& db = f.app->Stops();
+    TfrmBusStopsDB window(*f.app, f.dialogs, f.reporter);
+    auto* choose = window.findChild<QPushButton*>("btnChoose");
+    window.StartBrowse();
+    EXPECT_TRUE(choose->isHidden());
+    // The stop given is preselected; "Выбрать остановку" returns the selected one.
+    window.StartChoose(db.Get(5).get());
+    EXPECT_EQ(window.Current(), db.Get(5));
+    EXPECT_TRUE(choose->isEnabled());
+    window.Select({db.Get(7)});
+    choose->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.Chosen(), db.Get(7));
 }
 
 TEST(StopEditor, NameKeysCoordinatesAzimuthAndTheNameQuestion) {
