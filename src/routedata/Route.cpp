@@ -152,6 +152,22 @@ int TRoute::MoveStop(int p, int from, int to) {
     return r;
 }
 
+void TRoute::AssignFrom(const TRoute& other) {
+    if (&other == this) return;
+    number_ = other.number_;
+    name_ = other.name_;
+    for (int p = 0; p < kPassages; ++p) Passage(p).CopyFrom(other.Passage(p));
+    modified_ = other.modified_;
+    color0_ = other.color0_;
+    color1_ = other.color1_;
+    boardColors_ = other.boardColors_;
+    messages_ = other.messages_;
+    Delay = other.Delay;
+    SpCity = other.SpCity;
+    Video = other.Video;
+    AdditionalScript = other.AdditionalScript;
+}
+
 void TRoute::CopyPassage(int from, int to) {
     const TPassage& src = Passage(from);
     Passage(to).CopyFrom(src);

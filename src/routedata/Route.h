@@ -68,6 +68,9 @@ public:
 
     // Empties number, name and both passages.
     void Clear();
+    // Becomes a copy of other: every value, both passages with their stops copied (sharing the stops'
+    // descriptions), the modified flag too. The editor's undo keeps such copies.
+    void AssignFrom(const TRoute& other);
     bool Modified() const { return modified_; }
     void SetModified(bool m = true) { modified_ = m; }
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/Xml.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
@@ -493,6 +494,29 @@ TEST(Route, EmptyArrivalPlaylistIsNotWritten) {
     ASSERT_EQ(back.Load(dir / "e.bus", nullptr, NullReporter()), TRouteLoad::Ok);
     EXPECT_TRUE(back.Stop(0, 0).Events.PlayList(2)->Empty());
     EXPECT_EQ(back.Stop(0, 0).Events.PlayList(0)->Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's undo copies: a copy writes the same file and shares the stops' descriptions, and changing
+// the copy leaves the original alone.
+TEST_F(RouteFixture, AssignFromCopiesEverythingAndSharesDescriptions) {
+    const auto demo = test::SourceDataDir() / "demo" / "WorkDir";
+    db.Open(StoredPath(demo / "BusStops.db"), false);
+    TRoute route;
+    ASSERT_EQ(route.Load(demo / "Route1.bus", &db, reporter), TRouteLoad::Ok);
+    route.AdditionalScript = "x";
+    TRoute copy;
+    copy.AssignFrom(route);
+    EXPECT_EQ(copy.ToXml(), route.ToXml());
+    EXPECT_EQ(copy.AdditionalScript, "x");
+    EXPECT_EQ(&copy.StopDescription(0, 0), &route.StopDescription(0, 0));
+    copy.DeleteStop(0, 0);
+    copy.SetName("другое");
+    EXPECT_NE(copy.ToXml(), route.ToXml());
+    EXPECT_GT(route.StopCount(0), copy.StopCount(0));
 }
 
 }  // namespace
