@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "routedata/BusStop.h"
 #include "routedata/Route.h"
+#include "routedata/RouteEditing.h"
 
 namespace tablo {
 
@@ -67,12 +68,7 @@ std::vector<std::string> ApplySoundTemplatesToStop(TRoute& route, int passage, i
 }
 
 std::string SoundTemplatesReport(const std::vector<std::string>& missing) {
-    if (missing.empty()) return "Операция успешно завершена";
-    std::string text = "Список отсутствующих файлов:";
-    for (size_t i = 0; i < missing.size() && i < 5; ++i) text += "  " + Cp1251ToUtf8(missing[i]);
-    if (missing.size() > 5) text += "\r\n...";
-    text += "\r\n\r\nУказанные файлы не были добавленны в плейлиcты";
-    return text;
+    return missing.empty() ? "Операция успешно завершена" : MissingFilesReport(missing);
 }
 
 std::string SoundTemplatesQuestion() { return "Все текущие плейлисты будут очищены! Продолжить?"; }

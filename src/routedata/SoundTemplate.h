@@ -55,7 +55,7 @@ std::vector<std::string> ApplySoundTemplatesToStop(TRoute& route, int passage, i
                                                    const std::string& baseDir);
 
 // The report after applying templates (UTF-8): "Операция успешно завершена" when nothing is missing,
-// else the list of the first five missing files and the closing line.
+// else MissingFilesReport.
 std::string SoundTemplatesReport(const std::vector<std::string>& missing);
 // The question asked before the route-wide application.
 std::string SoundTemplatesQuestion();

@@ -87,13 +87,10 @@ TEST_F(TemplateFixture, RouteWideApplicationClearsTheFirstStopsDepartureAndAppro
     EXPECT_EQ(one, (Texts{".\\gone.wav"}));
 }
 
-TEST(SoundTemplatesReport, ListsTheFirstFiveMissingFiles) {
+TEST(SoundTemplatesReport, SaysSuccessOrListsTheMissingFiles) {
     EXPECT_EQ(SoundTemplatesReport({}), "Операция успешно завершена");
     EXPECT_EQ(SoundTemplatesReport({"a", Cp("б")}),
-              "Список отсутствующих файлов:  a  б\r\n\r\nУказанные файлы не были добавленны в плейлиcты");
-    EXPECT_EQ(
-        SoundTemplatesReport({"1", "2", "3", "4", "5", "6"}),
-        "Список отсутствующих файлов:  1  2  3  4  5\r\n...\r\n\r\nУказанные файлы не были добавленны в плейлиcты");
+              "Список отсутствующих файлов:\r\n  a\r\n  б\r\n\r\nУказанные файлы не были добавлены в плейлисты");
 }
 
 }  // namespace
