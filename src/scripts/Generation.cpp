@@ -528,17 +528,20 @@ std::string StopPlace(const TRoute& route, int passage, int stop) {
            std::to_string(stop) + " «" + Cp1251ToUtf8(s.DescriptionPtr() ? s.DescriptionPtr()->GetName(0) : "") + "»";
 }
 
+std::string TScriptGenerator::GenerateRouteStop(const TRoute& route, int p, int k) {
+    const TPassage& passage = route.Passage(p);
+    std::vector<const TBusStopDescription*> stops;
+    for (int j = 0; j < passage.Count(); ++j) stops.push_back(passage.Stop(j).DescriptionPtr().get());
+    return GenerateStopScript(stops, k, passage.Last, passage.First, TemplatesForStop(k), route.Number());
+}
+
 void TScriptGenerator::GenerateRouteScripts(TRoute& route, const TGenerationProgress& progress) {
     const int total = route.TotalStopCount();
     int done = 0;
     for (int p = 0; p < kPassages; ++p) {
-        const TPassage& passage = route.Passage(p);
-        std::vector<const TBusStopDescription*> stops;
-        for (int j = 0; j < passage.Count(); ++j) stops.push_back(passage.Stop(j).DescriptionPtr().get());
         std::array<std::string, kBoardCount> last{};
-        for (int j = 0; j < passage.Count(); ++j) {
-            std::string script =
-                GenerateStopScript(stops, j, passage.Last, passage.First, TemplatesForStop(j), route.Number());
+        for (int j = 0; j < route.StopCount(p); ++j) {
+            std::string script = GenerateRouteStop(route, p, j);
             const std::string where = StopPlace(route, p, j);
             TTabProgs programs;
             try {

@@ -54,6 +54,12 @@ public:
                                    const std::array<TScriptTemplate, kBoardCount>& templates,
                                    const std::string& routeNumber);
 
+    // The script of stop k of passage p as the route-wide run generates it, before repeated programs are
+    // removed: the passage's stops, its start and end names, the route number and the templates of
+    // TemplatesForStop(k). Empty text when the passage has no stop k; raises TError for a passage other
+    // than 0 or 1.
+    std::string GenerateRouteStop(const TRoute& route, int p, int k);
+
     // The route-wide run ("Формирование сценариев"): every stop of directions 0 and 1 gets its generated
     // script; then, per direction and board slot, a program equal to the board's previous program (in
     // any event) has its board element emptied. Raises TError naming the route and stop when a script

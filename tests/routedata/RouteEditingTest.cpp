@@ -69,7 +69,8 @@ TEST(RouteEditing, MissingFilesReportListsTheFirstFive) {
         {{}, ""},
         {{".\\a.mp3", Cp("C:\\Звуки\\б.wav")},
          std::string("Список отсутствующих файлов:\r\n  .\\a.mp3\r\n  C:\\Звуки\\б.wav") + tail},
-        {{"1", "2", "3", "4", "5"}, std::string("Список отсутствующих файлов:\r\n  1\r\n  2\r\n  3\r\n  4\r\n  5") + tail},
+        {{"1", "2", "3", "4", "5"},
+         std::string("Список отсутствующих файлов:\r\n  1\r\n  2\r\n  3\r\n  4\r\n  5") + tail},
         {{"1", "2", "3", "4", "5", "6"},
          std::string("Список отсутствующих файлов:\r\n  1\r\n  2\r\n  3\r\n  4\r\n  5\r\n...") + tail},
     };

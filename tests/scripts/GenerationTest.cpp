@@ -374,3 +374,35 @@ TEST_F(GenerationTest, RouteRunRemovesProgramsThatRepeatTheBoardsPreviousProgram
 
 }  // namespace
 }  // namespace tablo
+
+namespace tablo {
+namespace {
+
+TEST_F(GenerationTest, OneStopOfARouteIsGeneratedAsTheRouteRunGeneratesIt) {
+    Board(0, 12, 2, 4);  // the coming stops: new at every stop
+    Board(2, 12, 2, 1);  // start and end: at the first stop only (no stop script)
+    TRoute route;
+    route.SetNumber("5");
+    for (int p = 0; p < 2; ++p)
+        for (const auto& s : stops) route.Passage(p).Append(std::make_unique<TBusStop>(s));
+    route.Passage(0).Last.Set(0, "Zeta");  // passage 1 falls back to its last stop, Omega
+    route.ReversePassage(1);
+
+    std::vector<std::string> single;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; ++k) single.push_back(gen.GenerateRouteStop(route, p, k));
+    EXPECT_NE(single[0].find("Zeta"), std::string::npos);
+    // Board 2 only at the first stop of a passage.
+    EXPECT_EQ(Out(2, 2).size(), 0u);
+    gen.GenerateRouteStop(route, 1, 0);
+    EXPECT_EQ(Out(2, 2).size(), 2u);
+
+    gen.GenerateRouteScripts(route);
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(route.Stop(p, k).Script, single[static_cast<size_t>(p * 3 + k)]) << p << k;
+    EXPECT_EQ(gen.GenerateRouteStop(route, 0, 3), "");
+}
+
+}  // namespace
+}  // namespace tablo
