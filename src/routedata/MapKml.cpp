@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "routedata/BusStopDescription.h"
 #include "routedata/BusStopsDB.h"
+#include "routedata/Route.h"
 
 namespace tablo {
 
@@ -33,13 +34,50 @@ std::string KmlTuples(std::string text) {
     return text;
 }
 
+// The coordinates of the zone's rectangle; empty for an unset point or a zone that cannot be made.
+std::string ZoneTuples(const TBusStopCoord& p, bool extra) {
+    if (!p.IsSet() || !ZoneFits(extra ? p.extraSize : p.size, p.longitude, p.latitude)) return {};
+    return KmlTuples(p.KmlPolygon(extra));
+}
+
+// A zone placemark around the coordinates; drawOrder puts the polygon above the other one.
+std::string ZonePlacemark(const std::string& tuples, const char* name, const char* style, bool drawOrder = false) {
+    return std::string("<Placemark><name>") + name + "</name><styleUrl>#" + style +
+           "</styleUrl><Polygon><tessellate>1</tessellate>" + (drawOrder ? "<gx:drawOrder>1</gx:drawOrder>" : "") +
+           "<outerBoundaryIs><LinearRing><coordinates>" + tuples +
+           "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>";
+}
+
 // The zone of the radius as a polygon; empty for a zone of no size or one that cannot be drawn.
 std::string ZonePolygon(const TBusStopCoord& p, bool extra, const char* name, const char* style) {
-    const int radius = extra ? p.extraSize : p.size;
-    if (radius <= 0 || !ZoneFits(radius, p.longitude, p.latitude)) return {};
-    return std::string("<Placemark><name>") + name + "</name><styleUrl>#" + style +
-           "</styleUrl><Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" +
-           KmlTuples(p.KmlPolygon(extra)) + "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>";
+    const std::string tuples = (extra ? p.extraSize : p.size) > 0 ? ZoneTuples(p, extra) : std::string();
+    return tuples.empty() ? std::string() : ZonePlacemark(tuples, name, style);
+}
+
+// The styles of the zones and the direction arrows, one line each (tab-indented, end given).
+std::string MapStyles(const char* end) {
+    return std::string("\t<Style id=\"sn_ylw-inzone\"><LineStyle><color>a000ff00</color><width>3</width></LineStyle>"
+                       "<PolyStyle><color>5000ff00</color></PolyStyle></Style>") +
+           end +
+           "\t<Style id=\"sn_ylw-outzone\"><LineStyle><color>a000ffff</color><width>3</width></LineStyle>"
+           "<PolyStyle><color>5000ffff</color></PolyStyle></Style>" +
+           end + "\t<Style id=\"course\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>" + end;
+}
+
+// A stop of a route: its folder named by the stop, the chosen point's placemark, the two zones and the
+// arrow. Without a chosen point the names and coordinates are empty.
+std::string RouteStopKmlFolder(const TBusStop& stop, bool useAzimuth) {
+    const TBusStopCoord* p = stop.ChosenPoint();
+    const std::string name = p ? KmlText(stop.Name()) : std::string();
+    const std::string at = p ? p->KmlCoordinates() : std::string();
+    std::string out = "\t\t<Folder>\r\n\t\t\t<name>" + name + "</name>\r\n";
+    out += "\t\t\t<Placemark><name>" + name + "</name><Point><coordinates>" + at +
+           ",0</coordinates></Point></Placemark>\r\n";
+    out += "\t\t\t" + ZonePlacemark(p ? ZoneTuples(*p, false) : "", "Зона остановки", "sn_ylw-inzone", true) + "\r\n";
+    out += "\t\t\t" + ZonePlacemark(p ? ZoneTuples(*p, true) : "", "Зона приближения", "sn_ylw-outzone") + "\r\n";
+    if (const std::string arrow = p ? p->KmlArrow(useAzimuth) : ""; !arrow.empty())
+        out += "\t\t\t" + Cp1251ToUtf8(KmlTuples(arrow)) + "\r\n";
+    return out + "\t\t</Folder>\r\n";
 }
 
 }  // namespace
@@ -89,16 +127,35 @@ std::string StopsKml(const TBusStopsDB& db, bool useAzimuth) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
                       "<Document>\n"
-                      "\t<name>База данных остановок</name>\n"
-                      "\t<Style id=\"sn_ylw-inzone\"><LineStyle><color>a000ff00</color><width>3</width></LineStyle>"
-                      "<PolyStyle><color>5000ff00</color></PolyStyle></Style>\n"
-                      "\t<Style id=\"sn_ylw-outzone\"><LineStyle><color>a000ffff</color><width>3</width></LineStyle>"
-                      "<PolyStyle><color>5000ffff</color></PolyStyle></Style>\n"
-                      "\t<Style id=\"course\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\n"
+                      "\t<name>База данных остановок</name>\n" +
+                      MapStyles("\n") +
                       "\t<Folder>\n"
                       "\t\t<name>Остановки</name>\n";
     for (const auto& stop : db.Items()) out += StopKmlFolder(*stop, useAzimuth, 2);
     return out + "\t</Folder>\n</Document>\n</kml>\n";
+}
+
+std::string RouteKml(const TRoute& route, bool useAzimuth) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                      "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+                      "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\r\n"
+                      "<Document>\r\n"
+                      "\t<name>" +
+                      KmlText(route.Number()) + "</name>\r\n";
+    if (route.StopCount(0) > 0) {
+        const TBusStopCoord* p = route.Stop(0, 0).ChosenPoint();
+        const bool set = p && p->IsSet();
+        out += "\t<LookAt><longitude>" + (set ? FormatRealGeneral(p->longitude, 15) : "") + "</longitude><latitude>" +
+               (set ? FormatRealGeneral(p->latitude, 15) : "") + "</latitude><range>10000</range></LookAt>\r\n";
+    }
+    out += MapStyles("\r\n");
+    for (int i = 0; i < kPassages; ++i) {
+        out += "\t<Folder>\r\n\t\t<name>Рейс " + std::to_string(i + 1) + "</name>\r\n";
+        const TPassage& passage = route.Passage(i);
+        for (int k = 0; k < passage.Count(); ++k) out += RouteStopKmlFolder(passage.Stop(k), useAzimuth);
+        out += "\t</Folder>\r\n";
+    }
+    return out + "</Document>\r\n</kml>\r\n";
 }
 
 }  // namespace tablo

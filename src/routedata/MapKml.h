@@ -15,6 +15,7 @@ namespace tablo {
 
 class TBusStopDescription;
 class TBusStopsDB;
+class TRoute;
 
 // Windows-1251 text (with Alt-marked letters) as UTF-8 escaped for XML text and attribute values
 // (& < > " as entities; the control characters XML cannot hold, other than tab and line ends, as blanks).
@@ -27,5 +28,12 @@ std::string StopKmlFolder(const TBusStopDescription& stop, bool useAzimuth, int 
 // stop folder per stop of the database in its order. useAzimuth: whether direction arrows are drawn
 // (the device profile's UseAzimuth).
 std::string StopsKml(const TBusStopsDB& db, bool useAzimuth);
+
+// The route's map document, lines ending in CR LF: kml (with the gx, kml and atom prefixes) → Document
+// named by the route number, a LookAt of the first stop's chosen point (empty numbers when it has none;
+// none without a stop), the styles, and a folder "Рейс 1" / "Рейс 2" per passage with a folder per stop:
+// the stop's name, the chosen point's placemark, the "Зона остановки" and "Зона приближения" polygons and
+// the direction arrow. A stop without a chosen point gets a folder of empty names and coordinates.
+std::string RouteKml(const TRoute& route, bool useAzimuth);
 
 }  // namespace tablo

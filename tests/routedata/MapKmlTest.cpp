@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/MapKml.h"
+#include "routedata/Route.h"
 
 using namespace tablo;
 
@@ -120,4 +121,84 @@ TEST(MapKml, ImportReadsTheExportBack) {
             EXPECT_EQ(x.extraSize, y.extraSize) << i << " " << p;
         }
     }
+}
+
+// A route of two stops, the second without a chosen point: the whole document worked out by hand. The
+// point sits on the equator, 100 m around it are 0.000898 degree of longitude and 0.000899 of latitude;
+// the arrow points east, 0.9 of the radius long.
+TEST(MapKml, RouteDocument) {
+    TRoute route;
+    route.SetNumber("7&");
+    auto a = std::make_shared<TBusStopDescription>();
+    a->SetName(0, "\x95R" + Cp("ала <1>"));
+    a->Point(0) = Point(0, 10, "к вокзалу", 100, 0, 90);
+    auto b = std::make_shared<TBusStopDescription>();
+    b->SetName(0, Cp("Вокзал"));
+    b->Point(0) = Point(1, 11, "", 100, 0, 0);  // no description: cannot be chosen
+    route.InsertStop(0, 0, std::make_unique<TBusStop>(a));
+    route.InsertStop(0, 1, std::make_unique<TBusStop>(b));
+    route.ChoosePoint(0, 0, 0);
+    route.ChoosePoint(0, 1, 0);
+
+    const std::string zone = "<Placemark><name>Зона остановки</name><styleUrl>#sn_ylw-inzone</styleUrl><Polygon>"
+                             "<tessellate>1</tessellate><gx:drawOrder>1</gx:drawOrder><outerBoundaryIs><LinearRing>"
+                             "<coordinates>";
+    const std::string extra = "<Placemark><name>Зона приближения</name><styleUrl>#sn_ylw-outzone</styleUrl><Polygon>"
+                              "<tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>";
+    const std::string end = "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>\r\n";
+    const std::string styles =
+        "\t<Style id=\"sn_ylw-inzone\"><LineStyle><color>a000ff00</color><width>3</width></LineStyle>"
+        "<PolyStyle><color>5000ff00</color></PolyStyle></Style>\r\n"
+        "\t<Style id=\"sn_ylw-outzone\"><LineStyle><color>a000ffff</color><width>3</width></LineStyle>"
+        "<PolyStyle><color>5000ffff</color></PolyStyle></Style>\r\n"
+        "\t<Style id=\"course\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>\r\n";
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+        "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">\r\n"
+        "<Document>\r\n"
+        "\t<name>7&amp;</name>\r\n";
+    EXPECT_EQ(RouteKml(route, true),
+              head + "\t<LookAt><longitude>10</longitude><latitude>0</latitude><range>10000</range></LookAt>\r\n" +
+                  styles +
+                  "\t<Folder>\r\n"
+                  "\t\t<name>Рейс 1</name>\r\n"
+                  "\t\t<Folder>\r\n"
+                  "\t\t\t<name>Ҡала &lt;1&gt;</name>\r\n"
+                  "\t\t\t<Placemark><name>Ҡала &lt;1&gt;</name><Point><coordinates>10.000000,0.000000,0</coordinates>"
+                  "</Point></Placemark>\r\n"
+                  "\t\t\t" +
+                  zone +
+                  "9.999102,-0.000899,0 10.000898,-0.000899,0 10.000898,0.000899,0 9.999102,0.000899,0 "
+                  "9.999102,-0.000899,0" +
+                  end + "\t\t\t" + extra +
+                  "10.000000,0.000000,0 10.000000,0.000000,0 10.000000,0.000000,0 10.000000,0.000000,0 "
+                  "10.000000,0.000000,0" +
+                  end +
+                  "\t\t\t<Placemark><name>Направление</name><styleUrl>#course</styleUrl><LineString><coordinates>"
+                  "10.00000,0.00000,0 10.00081,0.00000,0</coordinates></LineString></Placemark>\r\n"
+                  "\t\t</Folder>\r\n"
+                  "\t\t<Folder>\r\n"
+                  "\t\t\t<name></name>\r\n"
+                  "\t\t\t<Placemark><name></name><Point><coordinates>,0</coordinates></Point></Placemark>\r\n"
+                  "\t\t\t" +
+                  zone + end + "\t\t\t" + extra + end +
+                  "\t\t</Folder>\r\n"
+                  "\t</Folder>\r\n"
+                  "\t<Folder>\r\n"
+                  "\t\t<name>Рейс 2</name>\r\n"
+                  "\t</Folder>\r\n"
+                  "</Document>\r\n"
+                  "</kml>\r\n");
+
+    // The first stop without a point: empty numbers to look at; no stop: nothing to look at. Without
+    // azimuths there is no arrow.
+    route.ReversePassage(0);
+    const std::string look = RouteKml(route, false);
+    EXPECT_NE(look.find("\t<LookAt><longitude></longitude><latitude></latitude><range>10000</range></LookAt>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(look.find("Направление"), std::string::npos);
+    EXPECT_NO_THROW(TXmlDocument::ParseUtf8(look));
+    route.ClearPassage(0);
+    EXPECT_EQ(RouteKml(route, true).find("LookAt"), std::string::npos);
 }
