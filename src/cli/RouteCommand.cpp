@@ -1,6 +1,7 @@
 // tablo route show FILE.bus: prints a route (directions, stops, chosen points, playlists, boards with
 // scripts). tablo route apply-sound-templates FILE.bus: fills every stop's announcement playlists from
-// the settings' sound templates and saves the route. Also teaches `tablo check` the route data files:
+// the settings' sound templates and saves the route. tablo route export-kml FILE.bus OUT.kml: writes the
+// route's map file (reads only). Also teaches `tablo check` the route data files:
 // routes (.bus), projects (.prj), video playlists (.pls) and Calendar.xml.
 #include <iostream>
 #include <set>
@@ -8,11 +9,13 @@
 #include "cli/Command.h"
 #include "core/Setup.h"
 #include "core/Xml.h"
+#include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "routedata/BusStopsDB.h"
 #include "routedata/Calendar.h"
+#include "routedata/MapKml.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"
 #include "routedata/SoundTemplate.h"
@@ -184,6 +187,18 @@ int RunApplySoundTemplates(const TArgs& args) {
     return kExitOk;
 }
 
+int RunRouteExportKml(const TArgs& args) {
+    if (args.Positional().size() != 2) throw TUsageError{"укажите файл маршрута и файл KML"};
+    const std::filesystem::path file(args.Positional(0)), out(args.Positional(1));
+    TConsoleReporter reporter;
+    auto app = StartFor(args, reporter, true);
+    TRoute route;
+    if (!LoadRoute(route, file, &app->Stops(), reporter)) return kExitFailed;
+    WriteFileAtomic(out, RouteKml(route, app->Profile().UseAzimuth));
+    std::cout << "Записано остановок: " << route.TotalStopCount() << " (" << PathForMessage(out) << ")\n";
+    return kExitOk;
+}
+
 TRegisterCommand showReg{{"route show",
                           "FILE.bus [--sounds]",
                           "показывает маршрут: направления, остановки, пункты, плейлисты, сценарии; с --sounds — "
@@ -197,6 +212,13 @@ TRegisterCommand applyReg{{"route apply-sound-templates",
                            {},
                            {},
                            RunApplySoundTemplates}};
+TRegisterCommand exportKmlReg{{"route export-kml",
+                               "FILE.bus OUT.kml",
+                               "записывает маршрут в файл KML для просмотра на карте: рейсы, остановки с выбранными "
+                               "пунктами, их зоны и направления",
+                               {},
+                               {},
+                               RunRouteExportKml}};
 
 bool EndsWith(const std::string& s, const char* ext) {
     const std::string e(ext);

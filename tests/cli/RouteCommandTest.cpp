@@ -117,7 +117,7 @@ TEST_F(RouteCli, ApplySoundTemplatesAsksFillsAndReportsMissingFiles) {
 
     const auto yes = Tablo({"route", "apply-sound-templates", "--yes", (work / "r12.bus").string()});
     ASSERT_EQ(yes.status, 0) << yes.err;
-    EXPECT_NE(yes.err.find("Список отсутствующих файлов:  .\\gone.wav"), std::string::npos) << yes.err;
+    EXPECT_NE(yes.err.find("Список отсутствующих файлов:\r\n  .\\gone.wav"), std::string::npos) << yes.err;
     const auto shown = Tablo({"route", "show", (work / "r12.bus").string()});
     ASSERT_EQ(shown.status, 0) << shown.err;
     // The first stop keeps only its arrival; the last stop's arrival comes from the final-stop template.
@@ -126,6 +126,35 @@ TEST_F(RouteCli, ApplySoundTemplatesAsksFillsAndReportsMissingFiles) {
                              "     Остановка: %0.\\final.wav; %0.\\b.mp3\n",
                              "Сценарии: событие 0: табло 0, 3"})
         EXPECT_NE(shown.out.find(text), std::string::npos) << text << "\n" << shown.out;
+}
+
+TEST_F(RouteCli, ExportKmlWritesTheRoutesMapFileAndNothingElse) {
+    auto before = Snapshot();
+    const fs::path out = dir / "r12.kml";
+    const auto r = Tablo({"route", "export-kml", (work / "r12.bus").string(), out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Записано остановок: 2"), std::string::npos) << r.out;
+    const std::string kml = test::ReadFile(out);
+    for (const char* text :
+         {"<Document>\r\n\t<name>12</name>\r\n", "<LookAt><longitude>30.25</longitude><latitude>59.5</latitude>",
+          "<name>Рейс 1</name>\r\n\t\t<Folder>\r\n\t\t\t<name>Альфа</name>",
+          "<coordinates>30.250000,59.500000,0</coordinates>", "<name>Рейс 2</name>\r\n\t</Folder>"})
+        EXPECT_NE(kml.find(text), std::string::npos) << text;
+    EXPECT_EQ(kml.find("Направление"), std::string::npos);  // arrows only for vehicles that use the azimuth
+    before[out] = kml;
+    EXPECT_EQ(Snapshot(), before);
+
+    test::WriteFile(program / "Tablo.ini", "[Version]\nVersion=2\n[Settings]\nDevice=3\n");
+    ASSERT_EQ(Tablo({"route", "export-kml", (work / "r12.bus").string(), out.string()}).status, 0);
+    EXPECT_NE(test::ReadFile(out).find("<name>Направление</name>"), std::string::npos);
+
+    EXPECT_EQ(Tablo({"route", "export-kml", (work / "r12.bus").string()}).status, 2);
+    test::WriteFile(work / "bad.bus", "<Other/>");
+    EXPECT_EQ(Tablo({"route", "export-kml", (work / "bad.bus").string(), (dir / "bad.kml").string()}).status, 1);
+    EXPECT_FALSE(fs::exists(dir / "bad.kml"));
+    const auto missing = Tablo({"route", "export-kml", (work / "r12.bus").string(), (dir / "no" / "r.kml").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no/r.kml"), std::string::npos) << missing.err;
 }
 
 TEST_F(RouteCli, CheckKnowsRoutesProjectsPlaylistsAndTheCalendar) {
