@@ -60,7 +60,7 @@ std::string GroupRecord(int groupIndex, const std::string& name) {
 
 std::string RouteRecord(int position, const std::string& number, const std::string& name, uint8_t color0,
                         uint8_t color1, int useSofits) {
-    std::string r = ZeroPadded(position, 3) + PadText(number + "-" + name, 20, false, ' ') + " \r";
+    std::string r = ZeroPadded(position, 3) + PadText(number + "-" + name, kRouteRecordNameField, false, ' ') + " \r";
     if (useSofits == 2) {
         r += static_cast<char>(SofitColorCode(color1));
         r += static_cast<char>(SofitColorCode(color0));

@@ -76,6 +76,9 @@ std::string OutputFolderQuestion(const std::filesystem::path& dir);
 // folder (safely, and only when the copy there differs); nothing when the program has none.
 void CopyCloseSound(const TSetup& setup, const std::filesystem::path& soundsFolder);
 
+// The characters of route number + "-" + route name that a Routes.inf record holds.
+constexpr int kRouteRecordNameField = 20;
+
 // The 32-byte records of Groups.inf and Routes.inf.
 std::string GroupRecord(int groupIndex, const std::string& name);
 std::string RouteRecord(int position, const std::string& number, const std::string& name, uint8_t color0,

@@ -79,7 +79,7 @@ std::string PanelListName(const TRoute& route, int p) {
     const TPassage& passage = route.Passage(p);
     std::string end = passage.Last.Get(0);
     if (end.empty() && passage.Count() > 0) end = passage.Stop(passage.Count() - 1).Name();
-    return Clean(route.Number() + "-" + route.Name(), 16) + ":" + Clean(end, 16);
+    return Clean(route.Number() + "-" + route.Name(), kListNamePart) + ":" + Clean(end, kListNamePart);
 }
 
 std::string PanelBlock(int board, int time, bool encode, int indent, std::string_view text) {

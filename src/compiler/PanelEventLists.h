@@ -37,6 +37,9 @@ std::string Clean(std::string_view text, size_t n);
 // "front", "side", "back", "cabin" for boards 0..3; empty for any other slot.
 std::string_view PanelType(int board);
 
+// The characters of each part of a list name.
+constexpr size_t kListNamePart = 16;
+
 // The list name of direction p: Clean(number + "-" + name, 16) + ":" + Clean(end name, 16); the end
 // name is the direction's first-language end name or, when that is empty, its last stop's name.
 std::string PanelListName(const TRoute& route, int p);

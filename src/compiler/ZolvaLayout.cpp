@@ -62,7 +62,7 @@ std::string ZolvaRouteRecord(int position, std::string_view number, std::string_
     std::string text(number);
     text += "-";
     text += name;
-    return Number3(position, "Номер маршрута") + Field(text, 27) + static_cast<char>(colour1) +
+    return Number3(position, "Номер маршрута") + Field(text, kZolvaRouteNameField) + static_cast<char>(colour1) +
            static_cast<char>(colour2);
 }
 

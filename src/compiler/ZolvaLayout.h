@@ -27,6 +27,9 @@ std::string ZolvaRouteFile(const std::vector<TZolvaDirection>& directions);
 // 28 characters, "\r". Raises TError for a number outside 0..999 (it would not fit the record).
 std::string ZolvaGroupRecord(int number, std::string_view name);
 
+// The characters of route number + "-" + route name that a Routes.inf record holds.
+constexpr size_t kZolvaRouteNameField = 27;
+
 // Routes.inf record: the route's position zero-padded to 3, number + "-" + name padded with spaces (or
 // cut) to 27 characters, the two colour-code bytes; no line end. Raises TError for a position outside
 // 0..999.
