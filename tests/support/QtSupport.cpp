@@ -53,6 +53,27 @@ bool TFakeProjDialogs::OpenDocument(const QString& file) {
     return true;
 }
 
+std::shared_ptr<TBusStopDescription> TFakeProjDialogs::ChooseStop(QWidget*, TStartup&, TReporter&,
+                                                                  const TBusStopDescription*) {
+    if (chosenStops.empty()) return nullptr;
+    auto stop = chosenStops.front();
+    chosenStops.pop_front();
+    return stop;
+}
+
+bool TFakeProjDialogs::RouteParameters(QWidget*, TStartup&, TRoute& route) {
+    ++routeParamDialogs;
+    if (!routeParams) return false;
+    routeParams(route);
+    return true;
+}
+
+std::optional<std::string> TFakeProjDialogs::EditScript(QWidget*, TStartup&, TReporter&, const std::string& text,
+                                                        bool) {
+    editedScripts.push_back(text);
+    return scriptAnswer;
+}
+
 TEditorFixture::TEditorFixture() {
     EnsureQtApp();
     CopyTree(SourceDataDir() / "demo", program);

@@ -4,8 +4,11 @@
 // project window's dialogs answered by the test.
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,22 @@ struct TFakeProjDialogs : TProjDialogs {
     bool EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) override;
     void ShowAbout(QWidget*) override { ++abouts; }
     void StopsDatabase(QWidget*, TStartup&, TReporter&) override { ++stopWindows; }
+
+    // The route editor's windows: stops chosen in turn (none left: cancelled), the route parameters
+    // changed by a function (unset: cancelled), the script editor's answer, the file to save to.
+    std::deque<std::shared_ptr<TBusStopDescription>> chosenStops;
+    std::function<void(TRoute&)> routeParams;
+    std::optional<std::string> scriptAnswer;
+    QString routeFile, scriptFile;
+    std::vector<std::string> editedScripts;
+    int routeParamDialogs = 0;
+    std::shared_ptr<TBusStopDescription> ChooseStop(QWidget*, TStartup&, TReporter&,
+                                                    const TBusStopDescription*) override;
+    bool RouteParameters(QWidget*, TStartup&, TRoute& route) override;
+    std::optional<std::string> EditScript(QWidget*, TStartup&, TReporter&, const std::string& text, bool) override;
+    QString SaveRouteFile(QWidget*, const QString&) override { return routeFile; }
+    QString OpenRouteFile(QWidget*, const QString&) override { return routeFile; }
+    QString SaveScriptFile(QWidget*, const QString&) override { return scriptFile; }
     bool OpenDocument(const QString& file) override;
 };
 

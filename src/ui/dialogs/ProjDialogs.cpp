@@ -6,18 +6,28 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Reporter.h"
+#include "routedata/BusStopsDB.h"
+#include "routedata/Route.h"
+#include "startup/Startup.h"
 #include "ui/QtReporter.h"
 #include "ui/QtText.h"
 #include "ui/SimplePlayer.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/BusName.h"
+#include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/SoundFiles.h"
+#include "ui/documents/RouteDocument.h"
 #include "ui/documents/ScriptDocument.h"
+#include "ui/documents/StopsDocument.h"
 #include "ui/windows/BusStopsDB.h"
+#include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
@@ -50,12 +60,22 @@ QString TProjDialogs::OpenProjectFile(QWidget* parent, const QString& startDir) 
     return QFileDialog::getOpenFileName(parent, "Открыть проект", startDir, "Файлы проектов (*.prj)");
 }
 
-QString TProjDialogs::SaveProjectFile(QWidget* parent, const QString& startDir) {
-    QFileDialog dialog(parent, "Сохранить проект как", startDir, "Файлы проектов (*.prj)");
+namespace {
+
+// A file to save to, the extension added when the name has none; empty when cancelled.
+QString SaveFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                     const QString& suffix) {
+    QFileDialog dialog(parent, caption, start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("prj");
+    dialog.setDefaultSuffix(suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QString TProjDialogs::SaveProjectFile(QWidget* parent, const QString& startDir) {
+    return SaveFileName(parent, "Сохранить проект как", startDir, "Файлы проектов (*.prj)", "prj");
 }
 
 QStringList TProjDialogs::RouteFiles(QWidget* parent, const QString& startDir) {
@@ -109,6 +129,75 @@ void TProjDialogs::RunScriptEditor(QWidget* parent, TStartup& app, const QString
     TfrmTabMain editor(app, dialogs, reporter, false, parent);
     if (QFileInfo::exists(file) && !editor.Document().Load(PathOf(file))) return;
     editor.exec();
+}
+
+QString TProjDialogs::NewRoute(QWidget* parent, TStartup& app, TReporter& reporter) {
+    TfrmMain editor(app, *this, reporter, parent);
+    editor.NewRoute();
+    editor.exec();
+    return editor.Document().FileName().empty() ? QString() : NativeText(editor.Document().FileName());
+}
+
+void TProjDialogs::EditRoute(QWidget* parent, TStartup& app, TReporter& reporter, const QString& file) {
+    TfrmMain editor(app, *this, reporter, parent);
+    // A route that cannot be read is reported and no editor opens on an empty route in its place.
+    if (!editor.OpenRoute(PathOf(file))) return;
+    editor.exec();
+}
+
+QString TProjDialogs::OpenRouteFile(QWidget* parent, const QString& start) {
+    return QFileDialog::getOpenFileName(parent, "Открыть маршрут", start, "Файлы маршрутов (*.bus)");
+}
+
+QString TProjDialogs::SaveRouteFile(QWidget* parent, const QString& start) {
+    return SaveFileName(parent, "Сохранить маршрут как", start, "Файлы маршрутов (*.bus)", "bus");
+}
+
+QString TProjDialogs::SaveScriptFile(QWidget* parent, const QString& start) {
+    return SaveFileName(parent, "Сохранить сценарий как", start, "Сценарии табло (*.prg)", "prg");
+}
+
+std::shared_ptr<TBusStopDescription> TProjDialogs::ChooseStop(QWidget* parent, TStartup& app, TReporter& reporter,
+                                                              const TBusStopDescription* current) {
+    TfrmBusStopsDB window(app, *this, reporter, parent);
+    window.StartChoose(current);
+    return window.exec() == QDialog::Accepted ? window.Chosen() : nullptr;
+}
+
+bool TProjDialogs::EditStop(QWidget* parent, TStartup& app, TReporter& reporter,
+                            const std::shared_ptr<TBusStopDescription>& stop) {
+    TfrmBusName editor(app.Stops(), app.Setup(), app.Fonts(), player, parent);
+    editor.StartEdit(*stop);
+    if (editor.exec() != QDialog::Accepted) return false;
+    TStopsDocument doc(app.Stops());
+    try {
+        doc.Edit("Изменить остановку", [&](TBusStopsDB& db) { db.ApplyEdit(stop, editor.Work(), editor.StartName()); },
+                 {stop});
+        if (app.Stops().LoadedCompletely() ||
+            Confirm(parent, "База данных остановок была прочитана не полностью.",
+                    "Записать её с изменениями? Остановки, которые не удалось прочитать, будут потеряны."))
+            doc.Save();
+    } catch (const TError& e) {
+        reporter.Error(e.what());
+    }
+    return true;
+}
+
+std::optional<std::string> TProjDialogs::EditScript(QWidget* parent, TStartup& app, TReporter& reporter,
+                                                    const std::string& text, bool additionalScript) {
+    TScriptDialogs dialogs;
+    return EditScriptText(parent, app, dialogs, reporter, text, additionalScript);
+}
+
+bool TProjDialogs::RouteParameters(QWidget*, TStartup&, TRoute&) { return false; }
+
+bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& forward, TPlayList& backward) {
+    if (!player) return false;
+    TfrmExtSound dialog(forward, backward, setup, *player, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    forward = dialog.Forward();
+    backward = dialog.Backward();
+    return true;
 }
 
 bool TProjDialogs::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }

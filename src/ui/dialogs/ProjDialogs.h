@@ -14,7 +14,10 @@ class QWidget;
 
 namespace tablo {
 
+class TBusStopDescription;
 class TMessageDB;
+class TPlayList;
+class TRoute;
 class TReporter;
 class TSetup;
 class TSimplePlayer;
@@ -57,6 +60,32 @@ public:
     virtual void RunScriptEditor(QWidget* parent, TStartup& app, const QString& file, TReporter& reporter);
     // "База данных остановок": the stop database window, browsing; it saves the database when it closes.
     virtual void StopsDatabase(QWidget* parent, TStartup& app, TReporter& reporter);
+
+    // ---- The route editor and the windows it opens ----
+    // "Новый маршрут": the route editor on a new route; the file it was saved to (empty: never saved).
+    virtual QString NewRoute(QWidget* parent, TStartup& app, TReporter& reporter);
+    // "Редактировать маршрут": the route editor on a route file, modal.
+    virtual void EditRoute(QWidget* parent, TStartup& app, TReporter& reporter, const QString& file);
+    // A route file to open / to save to (.bus); empty when cancelled.
+    virtual QString OpenRouteFile(QWidget* parent, const QString& start);
+    virtual QString SaveRouteFile(QWidget* parent, const QString& start);
+    // A script file to save to (.prg); empty when cancelled.
+    virtual QString SaveScriptFile(QWidget* parent, const QString& start);
+    // The stop database window choosing a stop (current preselected); nullptr when cancelled.
+    virtual std::shared_ptr<TBusStopDescription> ChooseStop(QWidget* parent, TStartup& app, TReporter& reporter,
+                                                            const TBusStopDescription* current);
+    // The stop editor on a stop of a route; the result applied to the database (and to the stop), which is
+    // saved. False when cancelled.
+    virtual bool EditStop(QWidget* parent, TStartup& app, TReporter& reporter,
+                          const std::shared_ptr<TBusStopDescription>& stop);
+    // The script editor on a script text; the new text, nothing when cancelled.
+    virtual std::optional<std::string> EditScript(QWidget* parent, TStartup& app, TReporter& reporter,
+                                                  const std::string& text, bool additionalScript);
+    // "Параметры маршрута" on a copy of the route; true when confirmed (the copy then holds the result).
+    virtual bool RouteParameters(QWidget* parent, TStartup& app, TRoute& route);
+    // "Внешние динамики": the two passages' external speaker playlists; false when cancelled.
+    virtual bool ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& forward, TPlayList& backward);
+
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);
 };

@@ -45,6 +45,10 @@ void TPlaylistModel::Change(const QString& text, const std::function<void(TPlayL
     TPlayList after = playlist_;
     change(after);
     if (after == playlist_) return;
+    if (Commit) {
+        Commit(text, after);
+        return;
+    }
     undo_.push(new TPlaylistCommand(*this, text, playlist_, std::move(after)));
 }
 

@@ -26,6 +26,11 @@ public:
     // Puts a playlist in place without an undo step (the commands' undo and redo).
     void Replace(const TPlayList& playlist);
 
+    // When set, an edit is handed here (its name and the playlist after it) instead of being pushed as an
+    // undo step of its own: an owner whose document keeps the playlist elsewhere (a route's stop) makes the
+    // step and puts the result back with Replace.
+    std::function<void(const QString& text, const TPlayList& after)> Commit;
+
 signals:
     // The playlist changed (an edit, an undo or a redo).
     void Changed();

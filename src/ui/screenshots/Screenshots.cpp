@@ -51,6 +51,7 @@
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/BusStopsDB.h"
+#include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmMainProj.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
@@ -288,6 +289,24 @@ int Run(int argc, char** argv) {
         TfrmBusName editor(app.Stops(), app.Setup(), app.Fonts(), nullptr);
         if (vokzal >= 0) editor.StartEdit(*app.Stops().Get(vokzal));
         Shot(&editor, "stop-editor");
+    }
+    {
+        // The route editor on a demo route, a stop selected and its boards playing.
+        TShotDialogs dialogs;
+        TfrmMain editor(app, dialogs, reporter);
+        if (editor.OpenRoute(work / "Route1.bus")) {
+            editor.resize(1100, 720);
+            editor.SelectStop(0, 1);
+            editor.show();
+            editor.Play();
+            // The previews draw their first frames on their own threads.
+            for (int i = 0; i < 20; ++i) {
+                QApplication::processEvents();
+                QThread::msleep(50);
+            }
+            Shot(&editor, "route-editor", false);
+            editor.StopPlay();
+        }
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

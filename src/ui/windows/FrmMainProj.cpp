@@ -195,6 +195,8 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actImagesDir, &QAction::triggered, this, &TfrmMainProj::actImagesDirExecute);
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
+    connect(a.actNewBus, &QAction::triggered, this, &TfrmMainProj::actNewBusExecute);
+    connect(a.actEditBus, &QAction::triggered, this, &TfrmMainProj::actEditBusExecute);
     connect(a.actBusStopsDB, &QAction::triggered, this, [this] { dialogs_.StopsDatabase(this, app_, reporter_); });
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
     connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
@@ -331,8 +333,8 @@ void TfrmMainProj::UpdateActions() {
     EnableAction(a.actRename, TProjectModel::IsGroup(current), "выберите группу");
     // The windows these commands open are not part of the editor yet.
     const QString notYet = "это окно появится в следующей версии редактора";
-    for (QAction* action : {a.actNewBus, a.actEditBus, a.actBrightness, a.actCalendar})
-        EnableAction(action, false, notYet);
+    EnableAction(a.actEditBus, current.isValid() && !TProjectModel::IsGroup(current), "выберите маршрут");
+    for (QAction* action : {a.actBrightness, a.actCalendar}) EnableAction(action, false, notYet);
 }
 
 void TfrmMainProj::Select(int g, int j) {
@@ -708,6 +710,43 @@ bool TfrmMainProj::SettingsLoaded() {
 }
 
 // ---- Fonts ----
+
+void TfrmMainProj::actNewBusExecute() {
+    if (!SettingsLoaded()) return;
+    const int g = TargetGroup();
+    const QString file = dialogs_.NewRoute(this, app_, reporter_);
+    // A new route that was saved joins the selected group.
+    if (!file.isEmpty()) AddRouteFiles({file}, g);
+}
+
+void TfrmMainProj::actEditBusExecute() {
+    const QModelIndex current = tvProject_->currentIndex();
+    if (!current.isValid() || TProjectModel::IsGroup(current)) return;
+    const int g = TProjectModel::GroupOf(current), j = current.row();
+    const TRouteEntry before = TRouteEntry::Of(doc_->Project().Group(g).Item(j));
+    const auto file = NativePath(app_.Setup().ExpandPath(before.path));
+    if (file.empty()) {
+        reporter_.Error("Файл маршрута не найден: " + Cp1251ToUtf8(before.path));
+        return;
+    }
+    dialogs_.EditRoute(this, app_, reporter_, NativeText(file));
+    // The entry shows the route's number and name as the file now holds them, in its sorted place.
+    std::unique_ptr<TProjectItem> renewed;
+    try {
+        renewed = TProjectItem::FromRouteFile(before.path, reporter_);
+    } catch (const std::exception&) {
+        return;  // reported; the entry stays as it was
+    }
+    if (!renewed || (renewed->Number() == before.number && renewed->Name() == before.name)) return;
+    QUndoStack* undo = doc_->UndoStack();
+    undo->beginMacro("Обновить маршрут «" + FromCp1251(renewed->Number()) + "»");
+    undo->push(new TRemoveCommand(*doc_, {}, {{g, j}}));
+    auto* add = new TAddEntriesCommand(*doc_, g, {TRouteEntry::Of(*renewed)});
+    undo->push(add);
+    const int at = add->FirstIndex();
+    undo->endMacro();
+    Select(g, at);
+}
 
 void TfrmMainProj::actFontEditorExecute() {
     const QString file = dialogs_.OpenFontFile(this, NativeText(app_.ProgramDirNative() / "Fonts"));

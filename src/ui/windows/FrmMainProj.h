@@ -82,6 +82,8 @@ public slots:
     void actImagesDirExecute();
     void actGuideExecute();
     void actFontEditorExecute();
+    void actNewBusExecute();
+    void actEditBusExecute();
     void actStopScriptExecute();
     void actOpenScriptExecute();
     void actSoundFilesExecute();
