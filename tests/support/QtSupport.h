@@ -54,6 +54,8 @@ struct TFakeProjDialogs : TProjDialogs {
     std::function<void(TRoute&)> routeParams;
     std::optional<std::string> scriptAnswer;
     QString routeFile, scriptFile;
+    QString newRoute;                                     // what "Новый маршрут" saved
+    std::function<void(const QString& file)> editRoute;  // what the route editor does to a file
     std::vector<std::string> editedScripts;
     int routeParamDialogs = 0;
     std::shared_ptr<TBusStopDescription> ChooseStop(QWidget*, TStartup&, TReporter&,
@@ -63,6 +65,10 @@ struct TFakeProjDialogs : TProjDialogs {
     QString SaveRouteFile(QWidget*, const QString&) override { return routeFile; }
     QString OpenRouteFile(QWidget*, const QString&) override { return routeFile; }
     QString SaveScriptFile(QWidget*, const QString&) override { return scriptFile; }
+    QString NewRoute(QWidget*, TStartup&, TReporter&) override { return newRoute; }
+    void EditRoute(QWidget*, TStartup&, TReporter&, const QString& file) override {
+        if (editRoute) editRoute(file);
+    }
     bool OpenDocument(const QString& file) override;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/Text.h"
 #include "routedata/Project.h"
 #include "routedata/Route.h"
+#include "ui/QtText.h"
 #include "startup/Startup.h"
 #include "ui/EditorApp.h"
 #include "ui/EditorSettings.h"
@@ -578,6 +579,39 @@ TEST(QtReporter, QuestionsAnsweredByButtonsEscAndClose) {
         box->accept();
     });
     reporter.Error("Что-то не так");
+}
+
+}  // namespace
+}  // namespace tablo
+
+namespace tablo {
+namespace {
+
+TEST_F(ProjectWindow, NewAndEditedRoutesAreShownInTheTree) {
+    Open();
+    // A new route saved in the editor joins the selected group.
+    SelectNodes({{1, -1}});
+    const int before = Entries(1);
+    dialogs.newRoute = Q(MakeRoute("88", "Route88.bus"));
+    Act("actNewBus")->trigger();
+    EXPECT_EQ(Entries(1), before + 1);
+    // Editing a route that changes its number renews its entry (one undo step).
+    SelectNodes({{1, 0}});
+    const QString old = Text(1, 0);
+    dialogs.editRoute = [&](const QString& file) {
+        TRoute route;
+        ASSERT_EQ(route.Load(PathOf(file), &app->Stops(), reporter), TRouteLoad::Ok);
+        route.SetNumber("999");
+        route.Save(PathOf(file));
+    };
+    ASSERT_TRUE(Act("actEditBus")->isEnabled());
+    Act("actEditBus")->trigger();
+    EXPECT_EQ(Entries(1), before + 1);
+    bool found = false;
+    for (int j = 0; j < Entries(1); ++j) found = found || Text(1, j).trimmed().startsWith("999-");
+    EXPECT_TRUE(found);
+    Act("actUndo")->trigger();
+    EXPECT_EQ(Text(1, 0), old);
 }
 
 }  // namespace

@@ -499,6 +499,12 @@ bool TfrmMain::OpenRoute(const std::filesystem::path& file) {
     return true;
 }
 
+bool TfrmMain::OpenRouteAt(const std::filesystem::path& file, int p, int k) {
+    if (!OpenRoute(file)) return false;
+    SelectStop(p, k);
+    return true;
+}
+
 bool TfrmMain::SaveRoute() {
     if (doc_->FileName().empty()) return SaveRouteAs();
     try {

@@ -70,6 +70,8 @@ public:
     void NewRoute();
     // Opens a route file; false (reported) when it could not be read: the editor keeps what it had.
     bool OpenRoute(const std::filesystem::path& file);
+    // The same, with the stop at position k of passage p selected (the flash-disk check shows a stop).
+    bool OpenRouteAt(const std::filesystem::path& file, int p, int k);
     // The save: to the route's file, else as "Сохранить маршрут как..."; false when cancelled or failed.
     bool SaveRoute();
     bool SaveRouteAs();

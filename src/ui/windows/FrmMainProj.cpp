@@ -202,8 +202,14 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
     connect(a.actSoundFiles, &QAction::triggered, this, &TfrmMainProj::actSoundFilesExecute);
     connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this); });
-    // Delete and F2 belong to the tree, so that they do not take the keys from a field being edited.
-    for (QAction* action : {a.actDelete, a.actRename}) {
+    // Enter on a route opens it, as a double click does.
+    auto* open = new QAction(this);
+    open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(open, &QAction::triggered, this, [this] {
+        if (!TProjectModel::IsGroup(tvProject_->currentIndex())) actions_.actEditBus->trigger();
+    });
+    // Delete, F2 and Enter belong to the tree, so that they do not take the keys from a field being edited.
+    for (QAction* action : {a.actDelete, a.actRename, open}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         tvProject_->addAction(action);
     }
