@@ -69,8 +69,12 @@ void TColorsPreview::SetBoardColor(uint32_t value) {
 }
 
 QFont TColorsPreview::SampleFont() const {
+    // The line (ascent and descent) as high as the control, as board letters fill the board's height.
     QFont f = font();
-    f.setPixelSize(std::max(1, height()));
+    const int h = std::max(1, height());
+    f.setPixelSize(h);
+    const int line = QFontMetrics(f).height();
+    if (line > h) f.setPixelSize(std::max(1, h * h / line));
     return f;
 }
 
@@ -109,6 +113,14 @@ void TColorsPreview::paintEvent(QPaintEvent*) {
     fill(textArea, textBackColor_);
     painter.setPen(textColor_);
     painter.setClipRect(textArea);
+    // A text wider than its area is drawn smaller, so that the sample shows it whole.
+    const int textWidth = QFontMetrics(f).horizontalAdvance(text_);
+    const int room = textArea.width() - 4;  // a little dark space at each end
+    if (textWidth > room && textWidth > 0) {
+        QFont smaller = f;
+        smaller.setPixelSize(std::max(1, f.pixelSize() * std::max(1, room) / textWidth));
+        painter.setFont(smaller);
+    }
     painter.drawText(textArea, Qt::AlignCenter, text_);
 }
 
