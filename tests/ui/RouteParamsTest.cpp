@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -15,6 +17,7 @@
 #include "ui/QtText.h"
 #include "ui/dialogs/BusNum.h"
 #include "ui/dialogs/ColorConfig.h"
+#include "ui/widgets/AltLineEdit.h"
 #include "ui/widgets/ColorsPreview.h"
 #include "ui/widgets/TabloColors.h"
 
@@ -45,8 +48,7 @@ TEST_F(RouteParams, AnEditCutsTheNameToNineteenLessTheNumberAStoredNameStaysWhol
     const DeviceProfile profile;
     TfrmBusNum dialog(params, profile, fonts, 16, nullptr);
     EXPECT_EQ(Field(dialog, "edName")->text(), "Проспект Ветеранов 1");
-    EXPECT_EQ(dialog.findChild<QLabel*>("lbNameLimit")->text(),
-              "на табло: 16 символов, лишних символов: 4");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lbNameLimit")->text(), "на табло: 16 символов, лишних символов: 4");
     Field(dialog, "edFirst0")->setText("Купчино");
     EXPECT_EQ(dialog.Params().name, params.name);
 
@@ -60,14 +62,18 @@ TEST_F(RouteParams, AnEditCutsTheNameToNineteenLessTheNumberAStoredNameStaysWhol
         {"edNumber", "1234", "Проспект Ветера", 15},
         {"edNumber", "12", "Проспект Ветера", 17},
         {"edName", "Проспект Ветеранов 1", "Проспект Ветерано", 17},
+        // An Alt pair (marker and letter) is not split: a cut between them drops the marker too.
+        {"edName", QString("Проспект Ветер") + QChar(0x2022) + "Nа", QString("Проспект Ветер") + QChar(0x2022) + "Nа",
+         17},
+        {"edNumber", "1234", "Проспект Ветер", 15},
     };
     for (const Step& s : steps) {
         Field(dialog, s.field)->setText(s.text);
         EXPECT_EQ(Field(dialog, "edName")->text(), s.name) << s.field << " " << s.text.toStdString();
         EXPECT_EQ(dialog.NameLimit(), s.limit);
     }
-    EXPECT_EQ(dialog.Params().name, Cp("Проспект Ветерано"));
-    EXPECT_EQ(dialog.findChild<QLabel*>("lbNameLimit")->text(), "на табло: 16 символов, лишних символов: 1");
+    EXPECT_EQ(dialog.Params().name, Cp("Проспект Ветер"));
+    EXPECT_EQ(dialog.findChild<QLabel*>("lbNameLimit")->text(), "на табло: 16 символов");
 }
 
 TEST_F(RouteParams, TheBackwardPassageTakesTheNamesSwappedAndOnlyAChangeMarksTheRoute) {
@@ -79,6 +85,10 @@ TEST_F(RouteParams, TheBackwardPassageTakesTheNamesSwappedAndOnlyAChangeMarksThe
     Field(dialog, "edFirst0")->setText("Купчино");
     Field(dialog, "edLast0")->setText("Рыбацкое");
     Field(dialog, "edLast2")->setText("Rybatskoe");
+    // The name picture shows the name field that last took the focus.
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(Field(dialog, "edLast2"), &focus);
+    EXPECT_EQ(dialog.ShownNameField(), dialog.findChild<TAltLineEdit*>("edLast2"));
     route.SetModified(false);
     dialog.Params().ApplyTo(route, profile);
     EXPECT_TRUE(route.Modified());
@@ -156,12 +166,11 @@ TEST(RouteColors, PaletteAndSectionColours) {
         QColor color;
     };
     // Two bits a channel, red lowest: 0.3 of 255 is 76, 0.7 is 178.
-    const Case codes[] = {{0, {0, 0, 0}},       {1, {76, 0, 0}},     {7, {255, 76, 0}},
-                          {12, {0, 255, 0}},    {34, {178, 0, 178}}, {61, {76, 255, 255}},
-                          {63, {255, 255, 255}}};
+    const Case codes[] = {{0, {0, 0, 0}},      {1, {76, 0, 0}},      {7, {255, 76, 0}},    {12, {0, 255, 0}},
+                          {34, {178, 0, 178}}, {61, {76, 255, 255}}, {63, {255, 255, 255}}};
     for (const Case& c : codes) EXPECT_EQ(ColorOfCode(c.code), c.color) << c.code;
-    const Case sections[] = {{1, {0, 0, 255}}, {2, {255, 255, 0}}, {3, {255, 0, 0}}, {4, {0, 255, 0}},
-                             {5, {255, 255, 255}}};
+    const Case sections[] = {
+        {1, {0, 0, 255}}, {2, {255, 255, 0}}, {3, {255, 0, 0}}, {4, {0, 255, 0}}, {5, {255, 255, 255}}};
     for (const Case& c : sections) EXPECT_EQ(SectionColor(c.code), c.color) << c.code;
     EXPECT_FALSE(SectionColor(0).isValid());
 }

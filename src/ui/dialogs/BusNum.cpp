@@ -27,8 +27,8 @@ namespace {
 // "1 символ", "2 символа", "5 символов".
 QString Characters(int n) {
     const int tens = n % 100, units = n % 10;
-    const char* word = (tens >= 11 && tens <= 14) ? "символов"
-                       : units == 1                ? "символ"
+    const char* word = (tens >= 11 && tens <= 14)   ? "символов"
+                       : units == 1                 ? "символ"
                        : (units >= 2 && units <= 4) ? "символа"
                                                     : "символов";
     return QString("%1 %2").arg(n).arg(word);
@@ -60,9 +60,7 @@ TRouteParams TRouteParams::Of(const TRoute& route) {
 
 void TRouteParams::ApplyTo(TRoute& route, const DeviceProfile& profile) const {
     // Everything the parameters reach, before and after, to tell whether the route changed.
-    auto state = [&route] {
-        return std::make_tuple(Of(route), route.Passage(1).First, route.Passage(1).Last);
-    };
+    auto state = [&route] { return std::make_tuple(Of(route), route.Passage(1).First, route.Passage(1).Last); };
     const auto before = state();
     route.SetNumber(number);
     route.SetName(name);
@@ -83,8 +81,8 @@ void TRouteParams::ApplyTo(TRoute& route, const DeviceProfile& profile) const {
     if (state() != before) route.SetModified();
 }
 
-TfrmBusNum::TfrmBusNum(const TRouteParams& params, const DeviceProfile& profile, const TFontsLib& fonts,
-                       int nameLimit, QWidget* parent)
+TfrmBusNum::TfrmBusNum(const TRouteParams& params, const DeviceProfile& profile, const TFontsLib& fonts, int nameLimit,
+                       QWidget* parent)
     : QDialog(parent),
       profile_(profile),
       fonts_(fonts),
@@ -166,8 +164,8 @@ TfrmBusNum::TfrmBusNum(const TRouteParams& params, const DeviceProfile& profile,
     sections->addStretch();
     more->addLayout(sections, 0, 1);
     const bool useSofits = profile.UseSofits > 0;
-    for (QWidget* w : {static_cast<QWidget*>(lbSofits), static_cast<QWidget*>(cbColor0_),
-                       static_cast<QWidget*>(cbColor1_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbSofits), static_cast<QWidget*>(cbColor0_), static_cast<QWidget*>(cbColor1_)})
         w->setVisible(useSofits);
     auto* lbSpCity = new QLabel("Говорящий город:", this);
     lbSpCity->setObjectName("lbSpCity");
