@@ -54,7 +54,7 @@ struct TFakeProjDialogs : TProjDialogs {
     std::function<void(TRoute&)> routeParams;
     std::optional<std::string> scriptAnswer;
     QString routeFile, scriptFile;
-    QString newRoute;                                     // what "Новый маршрут" saved
+    QString newRoute;                                    // what "Новый маршрут" saved
     std::function<void(const QString& file)> editRoute;  // what the route editor does to a file
     std::vector<std::string> editedScripts;
     int routeParamDialogs = 0;

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
+#include "compiler/RouteLimits.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
@@ -17,6 +19,7 @@
 #include "ui/SimplePlayer.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BusName.h"
+#include "ui/dialogs/BusNum.h"
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
@@ -189,7 +192,16 @@ std::optional<std::string> TProjDialogs::EditScript(QWidget* parent, TStartup& a
     return EditScriptText(parent, app, dialogs, reporter, text, additionalScript);
 }
 
-bool TProjDialogs::RouteParameters(QWidget*, TStartup&, TRoute&) { return false; }
+bool TProjDialogs::RouteParameters(QWidget* parent, TStartup& app, TRoute& route) {
+    const TRouteParams params = TRouteParams::Of(route);
+    // The device's route records hold the number, "-" and the name in a field of their own length.
+    const int whole = RouteNameLimit(app.Profile());
+    const int nameLimit = whole > 0 ? std::max(whole - static_cast<int>(params.number.size()) - 1, 1) : 0;
+    TfrmBusNum dialog(params, app.Profile(), app.Fonts(), nameLimit, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.Params().ApplyTo(route, app.Profile());
+    return true;
+}
 
 bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& forward, TPlayList& backward) {
     if (!player) return false;

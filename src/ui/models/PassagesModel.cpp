@@ -54,10 +54,8 @@ QVariant TPassagesModel::data(const QModelIndex& index, int role) const {
             font.setItalic(!d || d->id == kNoStopId);
             return font;
         }
-        case Qt::BackgroundRole:
-            return ColorOf(noPoint ? profile_.GridNoCoordBackColor : profile_.GridBackColor);
-        case Qt::ForegroundRole:
-            return ColorOf(noPoint ? profile_.GridNoCoordTextColor : profile_.GridTextColor);
+        case Qt::BackgroundRole: return ColorOf(noPoint ? profile_.GridNoCoordBackColor : profile_.GridBackColor);
+        case Qt::ForegroundRole: return ColorOf(noPoint ? profile_.GridNoCoordTextColor : profile_.GridTextColor);
         case Qt::ToolTipRole: {
             QStringList notes;
             if (!d || d->id == kNoStopId) notes << "остановки нет в базе данных остановок";

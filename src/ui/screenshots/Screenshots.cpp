@@ -32,7 +32,9 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
 #include "ui/dialogs/BusName.h"
+#include "ui/dialogs/BusNum.h"
 #include "ui/dialogs/CharPicker.h"
+#include "ui/dialogs/ColorConfig.h"
 #include "ui/dialogs/Config.h"
 #include "ui/dialogs/EditForm.h"
 #include "ui/dialogs/ExtSound.h"
@@ -48,6 +50,7 @@
 #include "ui/documents/ProjectDocument.h"
 #include "ui/documents/ScriptDocument.h"
 #include "ui/models/ProjectModel.h"
+#include "ui/widgets/ColorsPreview.h"
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/BusStopsDB.h"
@@ -307,6 +310,27 @@ int Run(int argc, char** argv) {
             Shot(&editor, "route-editor", false);
             editor.StopPlay();
         }
+    }
+    {
+        // The route parameters of the demo's first route and its colour dialog. The demo's boards have no
+        // colours, so a copy of its profile makes the front and side boards colour boards and turns the
+        // talking city on: the pictures then show every part of both dialogs.
+        DeviceProfile profile = app.Profile();
+        profile.Boards[0].Color = true;
+        profile.Boards[1].Color = true;
+        profile.UseSpCity = true;
+        TRoute route;
+        route.Load(work / "Route1.bus", &app.Stops(), reporter);
+        TRouteParams params = TRouteParams::Of(route);
+        if (params.color0 == 0 && params.color1 == 0) {
+            params.color0 = 3;  // "Красный"
+            params.color1 = 4;  // "Зеленый"
+        }
+        const int nameLimit = TfrmBusNum::kNumberAndName - static_cast<int>(params.number.size());
+        TfrmBusNum parameters(params, profile, app.Fonts(), nameLimit);
+        Shot(&parameters, "route-parameters");
+        TfrmColorConfig colours(profile, params.boardColors, SectionColor(params.color0), SectionColor(params.color1));
+        Shot(&colours, "route-colours");
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

@@ -79,8 +79,8 @@ TfrmMain::TfrmMain(TStartup& app, TProjDialogs& dialogs, TReporter& reporter, QW
     bar->addSeparator();
     bar->addActions({a.actUndo, a.actRedo});
     bar->addSeparator();
-    bar->addActions({a.actAddStop, a.actDeleteStop, a.actReplaceStop, a.actEditStopDb, a.actGenStopScript,
-                     a.actStopTemplates});
+    bar->addActions(
+        {a.actAddStop, a.actDeleteStop, a.actReplaceStop, a.actEditStopDb, a.actGenStopScript, a.actStopTemplates});
     bar->addSeparator();
     bar->addActions({a.actBackward, a.actGenScripts, a.actTemplates});
     layout->addWidget(bar);
@@ -139,7 +139,8 @@ TfrmMain::TfrmMain(TStartup& app, TProjDialogs& dialogs, TReporter& reporter, QW
     pcEvents_->setObjectName("pcEvents");
     TSimplePlayer& player = dialogs_.player ? *dialogs_.player : *new TSimplePlayer(this);
     for (int e = 0; e < 3; ++e) {
-        auto* panel = new TfPlayListEditor(mirrors_[static_cast<size_t>(e)], panelUndo_, app_.Setup(), player, pcEvents_);
+        auto* panel =
+            new TfPlayListEditor(mirrors_[static_cast<size_t>(e)], panelUndo_, app_.Setup(), player, pcEvents_);
         panel->setObjectName(QString("plEvent%1").arg(e));
         panel->SetStopChoices(true, true);
         // An edit of the panel is a step of the route: the stop's playlist of that event.
@@ -190,8 +191,9 @@ TfrmMain::TfrmMain(TStartup& app, TProjDialogs& dialogs, TReporter& reporter, QW
             connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) {
                 int p = 0, k = 0;
                 if (filling_ || !Current(p, k)) return;
-                Edit("Сообщение салонного табло",
-                     [&](TRoute& route) { route.SetMessage(p, k, i, ToCp1251(text)); }, MessageMergeId(p, k, i));
+                Edit(
+                    "Сообщение салонного табло", [&](TRoute& route) { route.SetMessage(p, k, i, ToCp1251(text)); },
+                    MessageMergeId(p, k, i));
             });
         }
         rightLayout->addWidget(gbMessages_);
@@ -212,8 +214,7 @@ TfrmMain::TfrmMain(TStartup& app, TProjDialogs& dialogs, TReporter& reporter, QW
         keptCell_ = i.isValid() ? QPoint(i.column(), i.row()) : QPoint(-1, -1);
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (keptCell_.x() >= 0)
-            SelectStop(keptCell_.x(), std::min(keptCell_.y(), model_->rowCount() - 1));
+        if (keptCell_.x() >= 0) SelectStop(keptCell_.x(), std::min(keptCell_.y(), model_->rowCount() - 1));
     });
     connect(sgBusStops_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         FillStopPanel();
@@ -303,8 +304,8 @@ void TfrmMain::CreateActions() {
     connect(a.actNew, &QAction::triggered, this, &TfrmMain::NewRoute);
     connect(a.actOpen, &QAction::triggered, this, [this] {
         if (!CanContinue()) return;
-        const QString start = doc_->FileName().empty() ? NativeText(NativePath(app_.Setup().WorkDir))
-                                                       : NativeText(doc_->FileName());
+        const QString start =
+            doc_->FileName().empty() ? NativeText(NativePath(app_.Setup().WorkDir)) : NativeText(doc_->FileName());
         const QString file = dialogs_.OpenRouteFile(this, start);
         if (!file.isEmpty()) OpenRoute(PathOf(file));
     });
@@ -378,7 +379,8 @@ void TfrmMain::UpdateTitle() {
         !doc_->IsModified()) {
         setWindowTitle("Редактор маршрута");
     } else {
-        const QString name = doc_->FileName().empty() ? QString("новый маршрут") : NativeText(doc_->FileName().filename());
+        const QString name =
+            doc_->FileName().empty() ? QString("новый маршрут") : NativeText(doc_->FileName().filename());
         setWindowTitle("Редактор маршрута - " + name + (doc_->IsModified() ? " *" : ""));
     }
     setWindowModified(doc_->IsModified());
@@ -392,8 +394,8 @@ void TfrmMain::UpdateActions() {
     const int column = sgBusStops_->currentIndex().isValid() ? sgBusStops_->currentIndex().column() : -1;
     EnableAction(a.actAddStop, column >= 0 && doc_->Route().StopCount(column) < kMaxStops,
                  column < 0 ? "выберите направление в таблице" : "в направлении уже 255 остановок");
-    for (QAction* action : {a.actDeleteStop, a.actReplaceStop, a.actEditStopDb, a.actGenStopScript,
-                            a.actStopTemplates, a.actPlay})
+    for (QAction* action :
+         {a.actDeleteStop, a.actReplaceStop, a.actEditStopDb, a.actGenStopScript, a.actStopTemplates, a.actPlay})
         EnableAction(action, stop, noStop);
     EnableAction(a.actStop, false, "табло не показываются");
     for (QAction* action : {a.actStopVideo, a.actRouteVideo, a.actTemplateConfig}) EnableAction(action, false, kNotYet);
@@ -443,7 +445,7 @@ void TfrmMain::FillStopPanel() {
         const TPlayList* list = stop ? route.Stop(p, k).Events.PlayList(e) : nullptr;
         panels_[static_cast<size_t>(e)]->Model().Replace(list ? *list : TPlayList());
     }
-    lbScript_->setText(!stop                         ? QString()
+    lbScript_->setText(!stop                          ? QString()
                        : route.Stop(p, k).HasScript() ? QString("задан")
                                                       : QString("нет: табло показывают прежнее"));
     lbPoints_->clear();
@@ -517,11 +519,11 @@ bool TfrmMain::SaveRoute() {
 }
 
 bool TfrmMain::SaveRouteAs() {
-    const QString start = doc_->FileName().empty()
-                              ? NativeText(NativePath(app_.Setup().WorkDir) /
-                                           (doc_->Route().Number().empty() ? "Route.bus"
-                                                                           : "Route" + doc_->Route().Number() + ".bus"))
-                              : NativeText(doc_->FileName());
+    const QString start =
+        doc_->FileName().empty()
+            ? NativeText(NativePath(app_.Setup().WorkDir) /
+                         (doc_->Route().Number().empty() ? "Route.bus" : "Route" + doc_->Route().Number() + ".bus"))
+            : NativeText(doc_->FileName());
     const QString file = dialogs_.SaveRouteFile(this, start);
     if (file.isEmpty()) return false;
     try {
@@ -566,8 +568,7 @@ void TfrmMain::AddStop() {
     const TBusStopDescription* current = Current(cp, ck) ? doc_->Route().Stop(cp, ck).DescriptionPtr().get() : nullptr;
     const auto chosen = dialogs_.ChooseStop(this, app_, reporter_, current);
     if (!chosen) return;
-    if (Edit("Добавить остановку",
-             [&](TRoute& route) { route.InsertStop(p, k, std::make_unique<TBusStop>(chosen)); }))
+    if (Edit("Добавить остановку", [&](TRoute& route) { route.InsertStop(p, k, std::make_unique<TBusStop>(chosen)); }))
         SelectStop(p, std::min(k, doc_->Route().StopCount(p) - 1) + 1);
 }
 
@@ -576,8 +577,7 @@ void TfrmMain::ReplaceStop() {
     if (!Current(p, k)) return;
     const auto chosen = dialogs_.ChooseStop(this, app_, reporter_, doc_->Route().Stop(p, k).DescriptionPtr().get());
     if (!chosen) return;
-    if (Edit("Заменить остановку",
-             [&](TRoute& route) { route.ReplaceStop(p, k, std::make_unique<TBusStop>(chosen)); }))
+    if (Edit("Заменить остановку", [&](TRoute& route) { route.ReplaceStop(p, k, std::make_unique<TBusStop>(chosen)); }))
         SelectStop(p, k + 1);
 }
 
@@ -675,7 +675,8 @@ void TfrmMain::ReportMissing(const std::vector<std::string>& missing) {
 void TfrmMain::ApplyTemplates() {
     if (!dialogs_.Confirm(this, FromUtf8(SoundTemplatesQuestion()), {})) return;
     std::vector<std::string> missing;
-    if (!Edit("Применить звуковые шаблоны", [&](TRoute& route) { missing = ApplySoundTemplates(route, app_.Setup()); }) &&
+    if (!Edit("Применить звуковые шаблоны",
+              [&](TRoute& route) { missing = ApplySoundTemplates(route, app_.Setup()); }) &&
         missing.empty())
         return;
     ReportMissing(missing);

@@ -145,7 +145,7 @@ private:
     std::vector<int> previewBoards_;
     QStatusBar* statusBar_ = nullptr;
     bool filling_ = false;
-    QPoint keptCell_{-1, -1};  // the selected cell (column, row) while the grid is read again
+    QPoint keptCell_{-1, -1};     // the selected cell (column, row) while the grid is read again
     std::string savedAddScript_;  // the additional script as last written to a script file
 };
 
