@@ -166,3 +166,34 @@ TEST(RouteEditor, StopPanelEditsAreStepsOfTheRoute) {
 
 }  // namespace
 }  // namespace tablo
+
+namespace tablo {
+namespace {
+
+// An interior-display vehicle: the stop's three interior messages are fields of the panel, and typing in
+// one is one undo step however many letters it takes.
+TEST(RouteEditor, InteriorMessagesOfAStop) {
+    test::TEditorFixture f;
+    TStartupOptions options;
+    options.programDir = f.program;
+    options.profileFile = f.program / "profiles" / "device21.ini";
+    f.app = std::make_unique<TStartup>(options, f.reporter);
+    ASSERT_EQ(f.app->Profile().Device, 21);
+    TfrmMain editor(*f.app, f.dialogs, f.reporter);
+    ASSERT_TRUE(editor.OpenRoute(f.work / "Route1.bus"));
+    editor.SelectStop(0, 1);
+    QLineEdit* field = editor.MessageField(1);
+    ASSERT_NE(field, nullptr);
+    const std::string before = editor.Document().Route().Stop(0, 1).Messages[1];
+    field->setText("Д");
+    field->setText("До");
+    field->setText("Дом");
+    EXPECT_EQ(editor.Document().Route().Stop(0, 1).Messages[1], Cp("Дом"));
+    EXPECT_EQ(editor.Document().UndoStack()->count(), 1);
+    editor.Document().UndoStack()->undo();
+    EXPECT_EQ(editor.Document().Route().Stop(0, 1).Messages[1], before);
+    EXPECT_EQ(field->text(), FromCp1251(before));
+}
+
+}  // namespace
+}  // namespace tablo
