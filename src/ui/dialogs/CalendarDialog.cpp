@@ -43,11 +43,13 @@ std::filesystem::path CalendarFile(const TSetup& setup) { return NativePath(Join
 
 TCalendarGrid::TCalendarGrid(QWidget* parent) : QWidget(parent) {
     setObjectName("sgCalendar");
+    // 64 pixels, or wider when the month names need it in the font of the desktop.
+    for (const char* month : kMonths) fixedWidth_ = std::max(fixedWidth_, fontMetrics().horizontalAdvance(month) + 8);
     for (auto& month : groups_) month.fill(-1);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize TCalendarGrid::sizeHint() const { return {kFixedWidth + 31 * kCellWidth + 1, 13 * kCellHeight + 1}; }
+QSize TCalendarGrid::sizeHint() const { return {fixedWidth_ + 31 * kCellWidth + 1, 13 * kCellHeight + 1}; }
 
 void TCalendarGrid::SetGroups(const TCalendarGroups& groups) {
     groups_ = groups;
@@ -55,8 +57,8 @@ void TCalendarGrid::SetGroups(const TCalendarGroups& groups) {
 }
 
 std::pair<int, int> TCalendarGrid::CellAt(const QPoint& p) const {
-    if (p.x() < 0 || p.y() < 0 || p.y() >= 13 * kCellHeight || p.x() >= kFixedWidth + 31 * kCellWidth) return {-1, -1};
-    const int day = p.x() < kFixedWidth ? 0 : (p.x() - kFixedWidth) / kCellWidth + 1;
+    if (p.x() < 0 || p.y() < 0 || p.y() >= 13 * kCellHeight || p.x() >= fixedWidth_ + 31 * kCellWidth) return {-1, -1};
+    const int day = p.x() < fixedWidth_ ? 0 : (p.x() - fixedWidth_) / kCellWidth + 1;
     return {p.y() / kCellHeight, day};
 }
 
@@ -71,8 +73,8 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(192, 192, 192));
     for (int row = 0; row < 13; ++row)
         for (int column = 0; column < 32; ++column) {
-            const QRect cell(column == 0 ? 0 : kFixedWidth + (column - 1) * kCellWidth, row * kCellHeight,
-                             column == 0 ? kFixedWidth : kCellWidth, kCellHeight);
+            const QRect cell(column == 0 ? 0 : fixedWidth_ + (column - 1) * kCellWidth, row * kCellHeight,
+                             column == 0 ? fixedWidth_ : kCellWidth, kCellHeight);
             QColor fill = Qt::white;
             QString text;
             if (row == 0 || column == 0) {
@@ -92,7 +94,7 @@ void TCalendarGrid::paintEvent(QPaintEvent*) {
             painter.fillRect(cell, fill);
             painter.drawRect(cell);
             if (!text.isEmpty()) {
-                painter.setPen(palette().color(QPalette::ButtonText));
+                painter.setPen(row == 0 || column == 0 ? palette().color(QPalette::ButtonText) : QColor(Qt::black));
                 painter.drawText(cell, Qt::AlignCenter, text);
                 painter.setPen(QColor(192, 192, 192));
             }
@@ -136,7 +138,7 @@ void TCalendarGrid::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
     const QPoint p = event->position().toPoint();
     const int month = std::clamp(p.y() / kCellHeight, 1, 12);
-    const int day = std::clamp((p.x() - kFixedWidth) / kCellWidth + 1, 1, 31);
+    const int day = std::clamp((p.x() - fixedWidth_) / kCellWidth + 1, 1, 31);
     if (month == month_ && day == day_) return;
     month_ = month;
     day_ = day;

@@ -41,7 +41,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    static constexpr int kFixedWidth = 64, kCellWidth = 22, kCellHeight = 20;
+    static constexpr int kCellWidth = 22, kCellHeight = 20;
 
 signals:
     // A drag cleared the marks (the playlist panel empties at once).
@@ -60,6 +60,7 @@ private:
     void Release();
     bool InDrag(int month, int day) const;
 
+    int fixedWidth_ = 64;
     TCalendarMarks marks_{};
     TCalendarGroups groups_{};
     bool dragging_ = false, marking_ = true;
