@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "routedata/Project.h"
 #include "startup/Jobs.h"
 #include "startup/Startup.h"
+#include "ui/SimplePlayer.h"
 #include "ui/dialogs/Brightness.h"
 #include "ui/dialogs/CalendarDialog.h"
 #include "ui/models/PlaylistModel.h"
@@ -152,6 +154,32 @@ TEST(CalendarWindow, MarkedDaysReachCalendarAndFlashDisk) {
         "btnExit"));
     EXPECT_EQ(test::ReadFile(xml), text);
     EXPECT_EQ(f.app->Setup().Skip, 3);
+}
+
+// The mouse: a press on one day, a move and a release on another mark the rectangle between them.
+TEST(CalendarWindow, MouseDragMarksTheRectangle) {
+    test::TEditorFixture f;
+    TSimplePlayer player;
+    TfrmCalendar w(TCalendar(), 0, f.app->Setup(), player);
+    TCalendarGrid* grid = w.Grid();
+    auto centre = [&](int month, int day) {
+        // The day columns end one pixel (the last border) before the grid's width.
+        QPoint p(grid->sizeHint().width() - 1 - (32 - day) * TCalendarGrid::kCellWidth + TCalendarGrid::kCellWidth / 2,
+                 month * TCalendarGrid::kCellHeight + TCalendarGrid::kCellHeight / 2);
+        EXPECT_EQ(grid->CellAt(p), std::make_pair(month, day));
+        return QPointF(p);
+    };
+    auto send = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, grid->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &event);
+    };
+    send(QEvent::MouseButtonPress, centre(4, 30));
+    send(QEvent::MouseMove, centre(3, 31));
+    send(QEvent::MouseButtonRelease, centre(3, 31));
+    EXPECT_TRUE(grid->Marks()[2][29] && grid->Marks()[2][30] && grid->Marks()[3][29]);
+    EXPECT_FALSE(grid->Marks()[3][30]);  // 31 April
+    EXPECT_FALSE(grid->Marks()[2][28]);
 }
 
 }  // namespace
