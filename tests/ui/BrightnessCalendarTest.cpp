@@ -51,33 +51,38 @@ void Compile(test::TEditorFixture& f, const DeviceProfile& profile, const fs::pa
     TProject project;
     project.Load(f.prj, f.app->Setup(), f.reporter);
     const TCompileJob base = CompileJobFor(*f.app, f.reporter, project, out);
-    TCompileJob job{.profile = profile, .setup = base.setup, .stops = base.stops, .messages = base.messages,
-                    .fonts = base.fonts, .effectSpeeds = base.effectSpeeds, .reporter = base.reporter,
-                    .project = project, .outputFolder = out};
+    TCompileJob job{.profile = profile,
+                    .setup = base.setup,
+                    .stops = base.stops,
+                    .messages = base.messages,
+                    .fonts = base.fonts,
+                    .effectSpeeds = base.effectSpeeds,
+                    .reporter = base.reporter,
+                    .project = project,
+                    .outputFolder = out};
     EXPECT_FALSE(CompileProject(job).cancelled);
 }
 
 TEST(BrightnessWindow, ChosenLevelReachesSettingsAndFlashDisk) {
     test::TEditorFixture f;
     TSetup& setup = f.app->Setup();
-    setup.BrightnessTab.Light[0] = 5;  // not a level of the lists: opens as "5%"
+    setup.BrightnessTab.Light[0] = 5;    // not a level of the lists: opens as "5%"
     setup.BrightnessTab.Control[4] = 1;  // a board the demo does not have
-    const bool saved = Answer<TfrmBrightness>(
-        [&] { return RunBrightness(nullptr, *f.app, f.reporter); },
-        [](TfrmBrightness& w) {
-            auto* cbl0 = w.findChild<QComboBox*>("cbl0");
-            EXPECT_EQ(cbl0->currentText(), "5%");
-            EXPECT_TRUE(w.findChild<QComboBox*>("cbbc4")->isHidden());
-            EXPECT_TRUE(w.findChild<QLabel*>("lblTab4")->isHidden());
-            EXPECT_FALSE(w.findChild<QComboBox*>("cbbc0")->isHidden());
-            w.findChild<QComboBox*>("cbc3")->setCurrentIndex(0);
-            cbl0->setCurrentIndex(11);
-            EXPECT_EQ(cbl0->currentText(), "60%");
-            w.Undo().undo();
-            EXPECT_EQ(cbl0->currentText(), "5%");
-            w.Undo().redo();
-        },
-        "btnOk");
+    const bool saved = Answer<TfrmBrightness>([&] { return RunBrightness(nullptr, *f.app, f.reporter); },
+                                              [](TfrmBrightness& w) {
+                                                  auto* cbl0 = w.findChild<QComboBox*>("cbl0");
+                                                  EXPECT_EQ(cbl0->currentText(), "5%");
+                                                  EXPECT_TRUE(w.findChild<QComboBox*>("cbbc4")->isHidden());
+                                                  EXPECT_TRUE(w.findChild<QLabel*>("lblTab4")->isHidden());
+                                                  EXPECT_FALSE(w.findChild<QComboBox*>("cbbc0")->isHidden());
+                                                  w.findChild<QComboBox*>("cbc3")->setCurrentIndex(0);
+                                                  cbl0->setCurrentIndex(11);
+                                                  EXPECT_EQ(cbl0->currentText(), "60%");
+                                                  w.Undo().undo();
+                                                  EXPECT_EQ(cbl0->currentText(), "5%");
+                                                  w.Undo().redo();
+                                              },
+                                              "btnOk");
     ASSERT_TRUE(saved);
     EXPECT_EQ(setup.BrightnessTab.Light[0], 38);
     EXPECT_EQ(setup.BrightnessTab.Clock[3], 4);
@@ -118,7 +123,7 @@ TEST(CalendarWindow, MarkedDaysReachCalendarAndFlashDisk) {
             EXPECT_TRUE(w.Grid()->Marks()[1][28]);
             EXPECT_FALSE(w.Grid()->Marks()[1][29]);
             EXPECT_EQ(w.Panel()->Model().rowCount(), 1);  // the files of 1 March, the first with files
-            w.Grid()->Drag(6, 10, 6, 10, false);            // a fresh mark without files: the panel empties
+            w.Grid()->Drag(6, 10, 6, 10, false);          // a fresh mark without files: the panel empties
             EXPECT_EQ(w.Panel()->Model().rowCount(), 0);
             w.findChild<QSpinBox*>("seSkip")->setValue(3);
             w.Undo().undo();
@@ -143,15 +148,14 @@ TEST(CalendarWindow, MarkedDaysReachCalendarAndFlashDisk) {
 
     // Left without saving: Calendar.xml and the settings stay as they were.
     const std::string text = test::ReadFile(xml);
-    EXPECT_FALSE(Answer<TfrmCalendar>(
-        [&] { return RunCalendar(nullptr, *f.app, f.reporter); },
-        [&](TfrmCalendar& w) {
-            EXPECT_EQ(w.findChild<QSpinBox*>("seSkip")->value(), 3);
-            w.Grid()->Drag(4, 1, 4, 5, false);
-            w.Panel()->Model().Change("x", [&](TPlayList& l) { l.Add("%0" + sound); });
-            w.findChild<QSpinBox*>("seSkip")->setValue(7);
-        },
-        "btnExit"));
+    EXPECT_FALSE(Answer<TfrmCalendar>([&] { return RunCalendar(nullptr, *f.app, f.reporter); },
+                                      [&](TfrmCalendar& w) {
+                                          EXPECT_EQ(w.findChild<QSpinBox*>("seSkip")->value(), 3);
+                                          w.Grid()->Drag(4, 1, 4, 5, false);
+                                          w.Panel()->Model().Change("x", [&](TPlayList& l) { l.Add("%0" + sound); });
+                                          w.findChild<QSpinBox*>("seSkip")->setValue(7);
+                                      },
+                                      "btnExit"));
     EXPECT_EQ(test::ReadFile(xml), text);
     EXPECT_EQ(f.app->Setup().Skip, 3);
 }

@@ -85,8 +85,8 @@ TfrmBrightness::TfrmBrightness(const TBrightnessTab& tab, const DeviceProfile& p
         boards_[b] = board.Active();
         auto* label = new QLabel(FromCp1251(board.Name) + ":", control);
         label->setObjectName(QString("lblTab%1").arg(b));
-        cbbc_[b] = List(control, QString("cbbc%1").arg(b),
-                        {"Фиксированная яркость", "По датчику освещенности", "По времени"});
+        cbbc_[b] =
+            List(control, QString("cbbc%1").arg(b), {"Фиксированная яркость", "По датчику освещенности", "По времени"});
         controlGrid->addWidget(label, b, 0);
         controlGrid->addWidget(cbbc_[b], b, 1);
         label->setVisible(boards_[b]);

@@ -209,9 +209,8 @@ TfrmCalendar::TfrmCalendar(const TCalendar& calendar, int skip, const TSetup& se
     };
     connect(seSkip_, &QSpinBox::valueChanged, this,
             [this](int value) { Change("Пропуск остановок", [value](TState& s) { s.skip = value; }); });
-    connect(rbStart_, &QRadioButton::toggled, this, [this](bool on) {
-        Change("Событие", [on](TState& s) { s.calendar.Event = on ? 0 : 2; });
-    });
+    connect(rbStart_, &QRadioButton::toggled, this,
+            [this](bool on) { Change("Событие", [on](TState& s) { s.calendar.Event = on ? 0 : 2; }); });
     resize(sizeHint().width(), 560);
 }
 
