@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
+#include "routedata/Calendar.h"
 #include "routedata/Route.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
@@ -31,6 +32,8 @@
 #include "ui/Style.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
+#include "ui/dialogs/Brightness.h"
+#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/BusName.h"
 #include "ui/dialogs/BusNum.h"
 #include "ui/dialogs/CharPicker.h"
@@ -331,6 +334,25 @@ int Run(int argc, char** argv) {
         Shot(&parameters, "route-parameters");
         TfrmColorConfig colours(profile, params.boardColors, SectionColor(params.color0), SectionColor(params.color1));
         Shot(&colours, "route-colours");
+    }
+    {
+        // The brightness window on the settings' table, and the schedule calendar with a few marked days: a
+        // week of one file, a day of another, and 1 and 2 March being edited (marked) with a third.
+        TfrmBrightness brightness(app.Setup().BrightnessTab, app.Profile());
+        Shot(&brightness, "brightness");
+        TCalendar calendar;
+        const std::vector<std::string> a = {"%0.\\Sounds\\ru\\pl_kolasa.mp3"};
+        const std::vector<std::string> b = {"%0.\\Sounds\\ru\\partizanskaya.mp3"};
+        const std::vector<std::string> c = {"%0.\\Sounds\\ru\\pl_nezavisimosti.mp3", a[0]};
+        for (int day = 1; day <= 7; ++day) calendar.Set(1, day, &a);
+        calendar.Set(1, 8, &b);
+        calendar.Set(5, 9, &c);
+        calendar.Set(3, 1, &b);
+        calendar.Set(3, 2, &b);
+        TSimplePlayer player;
+        TfrmCalendar calendarWindow(calendar, 2, app.Setup(), player);
+        calendarWindow.Grid()->Drag(3, 1, 3, 2, false);
+        Shot(&calendarWindow, "calendar", false);
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;
