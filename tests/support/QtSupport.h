@@ -66,6 +66,9 @@ struct TFakeProjDialogs : TProjDialogs {
     QString OpenRouteFile(QWidget*, const QString&) override { return routeFile; }
     QString SaveScriptFile(QWidget*, const QString&) override { return scriptFile; }
     QString NewRoute(QWidget*, TStartup&, TReporter&) override { return newRoute; }
+    int brightnessWindows = 0, calendarWindows = 0;
+    bool Brightness(QWidget*, TStartup&, TReporter&) override { return ++brightnessWindows, false; }
+    bool Calendar(QWidget*, TStartup&, TReporter&) override { return ++calendarWindows, false; }
     void EditRoute(QWidget*, TStartup&, TReporter&, const QString& file) override {
         if (editRoute) editRoute(file);
     }

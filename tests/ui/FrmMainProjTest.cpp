@@ -92,8 +92,8 @@ TEST_F(ProjectWindow, StartsWithOneEmptyGroupAndTheTitleFollowsTheUndoStack) {
     EXPECT_EQ(Text(0), "Группа 1");
     EXPECT_EQ(window->findChild<QLabel*>("lbProjectPath")->text(), "Проект не сохранён");
     // Commands of windows that are not part of the editor yet are there but say why they cannot be used.
-    EXPECT_FALSE(Act("actBrightness")->isEnabled());
-    EXPECT_NE(Act("actBrightness")->toolTip().indexOf("появится"), -1);
+    Act("actBrightness")->trigger();
+    EXPECT_EQ(dialogs.brightnessWindows, 1);
     // The stop database opens on the program's database.
     Act("actBusStopsDB")->trigger();
     EXPECT_EQ(dialogs.stopWindows, 1);

@@ -18,7 +18,9 @@
 #include "ui/QtText.h"
 #include "ui/SimplePlayer.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/Brightness.h"
 #include "ui/dialogs/BusName.h"
+#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/BusNum.h"
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
@@ -210,6 +212,14 @@ bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& fo
     forward = dialog.Forward();
     backward = dialog.Backward();
     return true;
+}
+
+bool TProjDialogs::Brightness(QWidget* parent, TStartup& app, TReporter& reporter) {
+    return RunBrightness(parent, app, reporter);
+}
+
+bool TProjDialogs::Calendar(QWidget* parent, TStartup& app, TReporter& reporter) {
+    return RunCalendar(parent, app, reporter);
 }
 
 bool TProjDialogs::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }

@@ -86,6 +86,10 @@ public:
     // "Внешние динамики": the two passages' external speaker playlists; false when cancelled.
     virtual bool ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& forward, TPlayList& backward);
 
+    // "Настройка яркости" and "Настройка расписания": true when saved.
+    virtual bool Brightness(QWidget* parent, TStartup& app, TReporter& reporter);
+    virtual bool Calendar(QWidget* parent, TStartup& app, TReporter& reporter);
+
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);
 };

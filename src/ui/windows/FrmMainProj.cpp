@@ -196,6 +196,12 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
     connect(a.actNewBus, &QAction::triggered, this, &TfrmMainProj::actNewBusExecute);
+    connect(a.actBrightness, &QAction::triggered, this, [this] {
+        if (SettingsLoaded()) dialogs_.Brightness(this, app_, reporter_);
+    });
+    connect(a.actCalendar, &QAction::triggered, this, [this] {
+        if (SettingsLoaded()) dialogs_.Calendar(this, app_, reporter_);
+    });
     connect(a.actEditBus, &QAction::triggered, this, &TfrmMainProj::actEditBusExecute);
     connect(a.actBusStopsDB, &QAction::triggered, this, [this] { dialogs_.StopsDatabase(this, app_, reporter_); });
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
@@ -337,10 +343,7 @@ void TfrmMainProj::UpdateActions() {
     EnableAction(a.actDelete, !groups.empty() || !entries.empty(), "ничего не выбрано");
     const QModelIndex current = tvProject_->currentIndex();
     EnableAction(a.actRename, TProjectModel::IsGroup(current), "выберите группу");
-    // The windows these commands open are not part of the editor yet.
-    const QString notYet = "это окно появится в следующей версии редактора";
     EnableAction(a.actEditBus, current.isValid() && !TProjectModel::IsGroup(current), "выберите маршрут");
-    for (QAction* action : {a.actBrightness, a.actCalendar}) EnableAction(action, false, notYet);
 }
 
 void TfrmMainProj::Select(int g, int j) {
