@@ -111,7 +111,7 @@ TfrmLanguagesTemplates::TfrmLanguagesTemplates(const TEventTexts& texts, const T
     auto* layout = new QHBoxLayout;
     outer->addLayout(layout, 1);
     auto* left = new QVBoxLayout;
-    layout->addLayout(left, 3);
+    layout->addLayout(left, 5);
     tabs_ = new QTabBar(this);
     tabs_->setObjectName("tcLanguages");
     for (int l = 0; l < kLanguages; ++l) tabs_->addTab(QString("Язык №%1").arg(l + 1));
@@ -146,17 +146,18 @@ TfrmLanguagesTemplates::TfrmLanguagesTemplates(const TEventTexts& texts, const T
     auto* hint = new QPlainTextEdit(TemplateHint(), hintGroup);
     hint->setObjectName("meHint");
     hint->setReadOnly(true);
+    hint->setLineWrapMode(QPlainTextEdit::NoWrap);
     hintLayout->addWidget(hint);
     auto* right = new QVBoxLayout;
     right->addWidget(hintGroup, 1);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 6);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int l) {
         language_ = l;
         Fill();
     });
     AddOkCancel(this);
     Fill();
-    resize(900, 520);
+    resize(1120, 540);
 }
 
 void TfrmLanguagesTemplates::ShowLanguage(int language) { tabs_->setCurrentIndex(language); }
