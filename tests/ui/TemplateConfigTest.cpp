@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "QtSupport.h"
 #include "platform/Text.h"
@@ -192,6 +193,8 @@ TEST(LanguagesTemplates, LinesPerLanguagePreviewAndUndo) {
     dialog.ShowLanguage(1);
     EXPECT_EQ(dialog.LineField(0)->text(), "second");
     EXPECT_EQ(dialog.TimeField(0)->value(), 7);
+    QTest::mouseClick(dialog.LineField(0), Qt::LeftButton);  // a click shows the line clicked
+    EXPECT_EQ(dialog.Preview()->Line(), "second");
     EXPECT_EQ(dialog.Texts()[0][0], (TTemplateStr{"%stop% %t_out%", 40}));
     dialog.Undo().undo();  // the time
     EXPECT_EQ(dialog.Texts()[0][0].time, 0);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/LanguagesTemplates.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -132,9 +133,7 @@ TfrmLanguagesTemplates::TfrmLanguagesTemplates(const TEventTexts& texts, const T
         lines_[static_cast<size_t>(i)] = line;
         times_[static_cast<size_t>(i)] = time;
         connect(line, &QLineEdit::textEdited, this, [this, i] { Edited(i, false); });
-        connect(line, &QLineEdit::cursorPositionChanged, this, [this, line] {
-            if (line->hasFocus()) preview_->SetLine(ToCp1251(line->text()));
-        });
+        line->installEventFilter(this);
         connect(time, &QSpinBox::valueChanged, this, [this, i] { Edited(i, true); });
     }
     grid->setColumnStretch(0, 1);
@@ -158,6 +157,12 @@ TfrmLanguagesTemplates::TfrmLanguagesTemplates(const TEventTexts& texts, const T
     AddOkCancel(this);
     Fill();
     resize(1120, 540);
+}
+
+bool TfrmLanguagesTemplates::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+        if (auto* line = qobject_cast<QLineEdit*>(watched)) preview_->SetLine(ToCp1251(line->text()));
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmLanguagesTemplates::ShowLanguage(int language) { tabs_->setCurrentIndex(language); }

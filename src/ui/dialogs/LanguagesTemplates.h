@@ -58,6 +58,10 @@ public:
     // Sets the working copy (an undo step's doing) and shows it.
     void SetTexts(const TEventTexts& texts);
 
+protected:
+    // A click into a line field, or the focus reaching it, shows its line in the preview.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Edited(int line, bool time);
     void Fill();
