@@ -3,6 +3,7 @@
 // copy of the demo program folder and goes through the real commands; where a command opens a dialog or
 // asks a question, the picture is taken of the real box before it is answered.
 #include <QApplication>
+#include <QTabWidget>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -56,6 +57,8 @@
 #include "ui/widgets/ColorsPreview.h"
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
+#include "ui/dialogs/LanguagesTemplates.h"
+#include "ui/dialogs/TemplateConfig.h"
 #include "ui/windows/BusStopsDB.h"
 #include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmMainProj.h"
@@ -353,6 +356,20 @@ int Run(int argc, char** argv) {
         TfrmCalendar calendarWindow(calendar, 2, app.Setup(), player);
         calendarWindow.Grid()->Drag(3, 1, 3, 2, false);
         Shot(&calendarWindow, "calendar", false);
+    }
+    {
+        // The template dialog on the side board's list of stops, and the interior board's text templates
+        // of "Остановка" with the preview of a line.
+        TfrmTemplateConfig templates(app);
+        templates.Boards()->setCurrentIndex(1);
+        Shot(&templates, "templates", false);
+        TEventTexts texts = app.Setup().ScriptTemplates[3].StrTemplates[2];
+        texts[0][0] = {Cp("%g%Остановка: %r%%stop%"), 30};
+        texts[0][1] = {Cp("Следующая: %next_stop%"), 30};
+        texts[0][2] = {"%time% %date% %t_out%", 25};
+        TfrmLanguagesTemplates languages(texts, app.Fonts());
+        languages.Preview()->SetLine(texts[0][0].string);
+        Shot(&languages, "language-templates", false);
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;
