@@ -1,9 +1,11 @@
 #include "ui/dialogs/DialogButtons.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLayout>
 #include <QPushButton>
+#include <QUndoStack>
 
 namespace tablo {
 
@@ -20,5 +22,13 @@ QDialogButtonBox* AddOkCancel(QDialog* dialog, bool withCancel) {
 }
 
 QPushButton* OkButton(QDialogButtonBox* box) { return box->findChild<QPushButton*>("btnOk"); }
+
+void AddUndoKeys(QDialog* dialog, QUndoStack& undo) {
+    QAction* u = undo.createUndoAction(dialog, "Отменить");
+    u->setShortcuts({QKeySequence::Undo});
+    QAction* r = undo.createRedoAction(dialog, "Повторить");
+    r->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+    dialog->addActions({u, r});
+}
 
 }  // namespace tablo
