@@ -36,6 +36,10 @@ TMessageDbForm::TMessageDbForm(const TMessageDB& db, const std::vector<std::stri
     auto* layout = new QVBoxLayout(this);
     lbMessages_ = new QListWidget(this);
     lbMessages_->setObjectName("lbMessages");
+    // Long messages wrap instead of running off to the right.
+    lbMessages_->setWordWrap(true);
+    lbMessages_->setResizeMode(QListView::Adjust);
+    lbMessages_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(lbMessages_);
     layout->addWidget(new QLabel("Текст сообщения:", this));
     edText_ = new QLineEdit(this);
@@ -53,6 +57,7 @@ TMessageDbForm::TMessageDbForm(const TMessageDB& db, const std::vector<std::stri
     QDialogButtonBox* buttons = AddOkCancel(this);
     OkButton(buttons)->setAutoDefault(false);
     AddUndoKeys(this, undo_);
+    resize(600, 380);
 
     // The chosen messages by GUID; one the database lacks joins the list with its own text.
     std::set<std::string> ticked, known;

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,26 +32,20 @@ TfrmEditVideoPlayList::TfrmEditVideoPlayList(const TVideoPlayList& list, bool de
     setObjectName("frmEditVideoPlayList");
     setWindowTitle("Список видеофайлов");
     setMinimumSize(425, 390);
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
     lbFiles_ = new QListWidget(this);
     lbFiles_->setObjectName("lbFiles");
     lbFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    left->addWidget(lbFiles_);
-    cbDefaultInterval_ = new QCheckBox("Новым файлам — интервал по умолчанию (весь год, весь день)", this);
-    cbDefaultInterval_->setObjectName("cbDefaultInterval");
-    cbDefaultInterval_->setChecked(defaultInterval);
-    left->addWidget(cbDefaultInterval_);
-    layout->addLayout(left, 1);
-
+    top->addWidget(lbFiles_, 1);
     auto* right = new QVBoxLayout;
     auto button = [&](const char* name, const QString& text, auto slot) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        b->setMinimumWidth(b->sizeHint().width());
         right->addWidget(b);
         connect(b, &QPushButton::clicked, this, slot);
-        return b;
     };
     button("btnAddVideo", "Добавить видео", [this] { AddFiles(false); });
     button("btnAddSlide", "Добавить слайд", [this] { AddFiles(true); });
@@ -63,11 +56,16 @@ TfrmEditVideoPlayList::TfrmEditVideoPlayList(const TVideoPlayList& list, bool de
     button("btnSaveAs", "Сохранить как...", [this] { SavePlsAs(); });
     button("btnOpen", "Открыть...", [this] { OpenPls(); });
     right->addStretch();
-    QDialogButtonBox* buttons = AddOkCancel(this);
-    buttons->setOrientation(Qt::Vertical);
-    right->addWidget(buttons);
-    layout->addLayout(right);
+    top->addLayout(right);
+    layout->addLayout(top, 1);
+    cbDefaultInterval_ = new QCheckBox("Новым файлам — интервал по умолчанию", this);
+    cbDefaultInterval_->setObjectName("cbDefaultInterval");
+    cbDefaultInterval_->setToolTip("Весь год, весь день, один раз: !01011231(00002400:1)");
+    cbDefaultInterval_->setChecked(defaultInterval);
+    layout->addWidget(cbDefaultInterval_);
+    AddOkCancel(this);
     AddUndoKeys(this, undo_);
+    resize(520, 420);
 
     ChooseFiles = [this](const QString& folder, bool slides) {
         return QFileDialog::getOpenFileNames(this, slides ? "Добавить слайд" : "Добавить видео", folder,

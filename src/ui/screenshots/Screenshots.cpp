@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
+#include "routedata/MessageDB.h"
 #include "routedata/Route.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
@@ -41,6 +42,7 @@
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
+#include "ui/dialogs/VideoPlayList.h"
 #include "ui/dialogs/OpenSoundFile.h"
 #include "ui/dialogs/ProjDialogs.h"
 #include "ui/dialogs/ScriptDialogs.h"
@@ -331,6 +333,21 @@ int Run(int argc, char** argv) {
         Shot(&parameters, "route-parameters");
         TfrmColorConfig colours(profile, params.boardColors, SectionColor(params.color0), SectionColor(params.color1));
         Shot(&colours, "route-colours");
+    }
+    {
+        // The messages window with a message chosen and selected, and a stop's video playlist with a slide.
+        TMessageDB& db = app.Messages();
+        if (db.Count() < 2) db.Add(std::make_unique<TMessageElement>(Cp("Оплачивайте проезд при входе"), TGuid::New()));
+        TMessageDbForm messages(db, {db.At(0).TextForm()});
+        messages.findChild<QListWidget*>("lbMessages")->setCurrentRow(db.Count() - 1);
+        Shot(&messages, "messages");
+        TVideoPlayList videos;
+        for (const char* name : {"\\Реклама.avi!01011231(00002400:1)", "\\Город.mp4!01011231(00002400:1)",
+                                 "\\Схема маршрута.jpg!01011231(00002400:1)"})
+            videos.Add(Cp(name));
+        TfrmEditVideoPlayList video(videos, true, app.Setup(), reporter);
+        video.Files()->item(1)->setSelected(true);
+        Shot(&video, "video-playlist");
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;
