@@ -22,7 +22,8 @@
 namespace tablo {
 
 namespace {
-constexpr int kTextMerge = 1;
+// Typing in one message is one undo step; the step ids of the messages' texts start here.
+constexpr int kTextMerge = 1000;
 
 std::string GuidOf(const std::string& textForm) { return textForm.substr(0, 38); }
 
@@ -89,7 +90,7 @@ TMessageDbForm::TMessageDbForm(const TMessageDB& db, const std::vector<std::stri
         if (i < 0) return;
         auto after = entries_;
         after[static_cast<size_t>(i)].text = ToCp1251(text);
-        Change("Текст сообщения", after, kTextMerge);
+        Change("Текст сообщения", after, kTextMerge + i);
     });
 }
 
