@@ -44,14 +44,55 @@ nlohmann::json ProfileJson(const DeviceProfile& p) {
     return j;
 }
 
+nlohmann::json BrightnessJson(const TBrightnessTab& b) {
+    return {{"Light", b.Light},
+            {"Clock", b.Clock},
+            {"Speed", b.Speed},
+            {"Control", b.Control},
+            {"FixedValue", b.FixedValue}};
+}
+
+// The language templates of one board: [event][language][line], each line its text and time.
+nlohmann::json LanguageTemplatesJson(const TScriptTemplate& t) {
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& event : t.StrTemplates) {
+        nlohmann::json langs = nlohmann::json::array();
+        for (const auto& lang : event) {
+            nlohmann::json lines = nlohmann::json::array();
+            for (const TTemplateStr& line : lang)
+                lines.push_back({{"Text", Cp1251ToUtf8(line.string)}, {"Time", line.time}});
+            langs.push_back(lines);
+        }
+        events.push_back(langs);
+    }
+    return events;
+}
+
 nlohmann::json SetupJson(const TSetup& s) {
+    nlohmann::json sounds = nlohmann::json::array(), boards = nlohmann::json::array(),
+                   languages = nlohmann::json::array(), service = nlohmann::json::array();
+    for (const auto& list : s.SoundTemplates) {
+        nlohmann::json items = nlohmann::json::array();
+        for (const std::string& item : list) items.push_back(Cp1251ToUtf8(item));
+        sounds.push_back(items);
+    }
+    for (const TScriptTemplate& t : s.ScriptTemplates) {
+        boards.push_back({{"Type", t.Type}, {"Options", t.Options}});
+        languages.push_back(LanguageTemplatesJson(t));
+    }
+    for (const std::string& file : s.ServiceSounds) service.push_back(Cp1251ToUtf8(file));
     return {{"WorkDir", NativeText(s.WorkDir)},
             {"OutDir", NativeText(s.OutDir)},
             {"VideoDir", NativeText(s.VideoDir)},
             {"ImagesDir", NativeText(s.ImagesDir)},
             {"MaxLangs", s.MaxLangs},
             {"LangPause", s.LangPause},
-            {"Skip", s.Skip}};
+            {"Skip", s.Skip},
+            {"SoundTemplates", sounds},
+            {"BoardTemplates", boards},
+            {"LanguageTemplates", languages},
+            {"Brightness", BrightnessJson(s.BrightnessTab)},
+            {"ServiceSounds", service}};
 }
 
 int RunInfo(const TArgs& args) {

@@ -135,6 +135,25 @@ bool VideoNameStaysInFolder(std::string_view file) {
     return true;
 }
 
+std::string PlayableVideoFile(std::string_view name, std::string_view videoDir, std::string_view imagesDir) {
+    static const char* const kSlides[] = {".jpg", ".jpeg", ".png", ".bmp"};
+    static const char* const kVideos[] = {".avi", ".mp4", ".mpg", ".mpeg", ".wmv",  ".mkv",
+                                          ".mov", ".m4v", ".3gp", ".flv",  ".webm", ".vob"};
+    if (!name.empty() && name.front() == '\\') name.remove_prefix(1);
+    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string_view::npos ||
+        !VideoNameStaysInFolder(name) || ExtractFileName(name).empty())
+        return {};
+    const std::string ext = LowerCase(ExtractFileExt(name));
+    auto among = [&](const auto& list) {
+        for (const char* e : list)
+            if (ext == e) return true;
+        return false;
+    };
+    const std::string_view folder = among(kSlides) ? imagesDir : among(kVideos) ? videoDir : std::string_view();
+    if (folder.empty()) return {};
+    return JoinPath(folder, name);
+}
+
 int TVideoPlayList::Add(std::string_view text) {
     items_.push_back(std::make_unique<TVideoPlaylistItem>(text));
     return Count() - 1;

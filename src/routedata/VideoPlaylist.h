@@ -56,6 +56,14 @@ using TVideoNamer = std::function<std::string(const std::string& storedPath)>;
 // component).
 bool VideoNameStaysInFolder(std::string_view file);
 
+// The stored path of the file a playlist entry names, for playing it on the desktop: a slide (".jpg",
+// ".jpeg", ".png", ".bmp") under imagesDir, a video (".avi", ".mp4", ".mpg", ".mpeg", ".wmv", ".mkv", ".mov",
+// ".m4v", ".3gp", ".flv", ".webm", ".vob") under videoDir, the extension compared case-insensitively. The
+// name may begin with one "\" (as the playlist window stores it) and may name a subfolder. Empty - the
+// entry is not played - for a drive, UNC or absolute form, a ".." component, any other extension or an
+// empty folder: a playlist from elsewhere never makes the desktop open anything outside the two folders.
+std::string PlayableVideoFile(std::string_view name, std::string_view videoDir, std::string_view imagesDir);
+
 class TVideoPlayList {
 public:
     TVideoPlayList() = default;

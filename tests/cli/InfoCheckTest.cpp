@@ -47,6 +47,50 @@ TEST_F(DemoFolder, InfoJsonDescribesTheDemoInstallation) {
     EXPECT_EQ(j["setup"]["LangPause"], 3);
 }
 
+// The settings of Setup.cfg, each of its parts, as the file says them.
+TEST_F(DemoFolder, InfoJsonShowsTheWholeSettings) {
+    const std::filesystem::path cfg = program / "WorkDir" / "Setup.cfg";
+    std::string text = test::ReadFile(cfg);
+    for (auto [from, to] : {std::pair{"Speed=\"1\"", "Speed=\"2\""},
+                            {" L3=\"70\"", " L3=\"19\""},
+                            {"<Control C0=\"0\" C1=\"0\"", "<Control C0=\"0\" C1=\"2\""},
+                            {"FixedValue=\"70\"", "FixedValue=\"13\""},
+                            {"Skip=\"0\"", "Skip=\"4\""}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, std::string(from).size(), to);
+    }
+    test::WriteFile(cfg, text);
+    const auto r = Tablo({"info", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto s = nlohmann::json::parse(r.out)["setup"];
+    ASSERT_EQ(s["SoundTemplates"].size(), 4u);
+    EXPECT_EQ(s["SoundTemplates"][2],
+              (nlohmann::json{"%0.\\Sounds\\service\\stop.mp3", "%11", "%0.\\Sounds\\service\\next.mp3", "%21"}));
+    ASSERT_EQ(s["BoardTemplates"].size(), 8u);
+    EXPECT_EQ(s["BoardTemplates"][0], (nlohmann::json{{"Type", 1}, {"Options", 16}}));
+    EXPECT_EQ(s["BoardTemplates"][1], (nlohmann::json{{"Type", 4}, {"Options", 1}}));
+    // The interior board keeps the built-in templates: language 0 only, 2 seconds a line.
+    const auto& inner = s["LanguageTemplates"][3];
+    ASSERT_EQ(inner.size(), 4u);
+    ASSERT_EQ(inner[0].size(), 3u);
+    ASSERT_EQ(inner[0][0].size(), 10u);
+    EXPECT_EQ(inner[0][0][0]["Time"], 20);
+    EXPECT_EQ(inner[3][0][0], (nlohmann::json{{"Text", "Остановка - %stop%, конечная."}, {"Time", 20}}));
+    EXPECT_EQ(inner[0][1][0], (nlohmann::json{{"Text", ""}, {"Time", 0}}));
+    EXPECT_EQ(s["LanguageTemplates"][0][0][0][0]["Time"], 0);
+    const auto& b = s["Brightness"];
+    EXPECT_EQ(b["Speed"], 2);
+    EXPECT_EQ(b["FixedValue"], 13);
+    ASSERT_EQ(b["Light"].size(), 16u);
+    EXPECT_EQ(b["Light"][3], 19);
+    EXPECT_EQ(b["Light"][4], 70);
+    ASSERT_EQ(b["Clock"].size(), 24u);
+    EXPECT_EQ(b["Control"], (nlohmann::json{0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(s["ServiceSounds"], (nlohmann::json{"", "", ""}));
+    EXPECT_EQ(s["Skip"], 4);
+}
+
 TEST_F(DemoFolder, InfoInAnEmptyFolderStartsWithNoBoards) {
     program = dir / "empty";
     std::filesystem::create_directory(program);

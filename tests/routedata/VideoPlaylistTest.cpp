@@ -115,3 +115,28 @@ TEST(VideoPlayList, PlaylistFiles) {
 }
 
 }  // namespace
+
+TEST(VideoPlayList, PlayableFileStaysInTheVideoOrSlideFolder) {
+    const struct {
+        const char* name;
+        const char* expected;  // empty: refused
+    } cases[] = {
+        {"\\clip.avi", "\\w\\Video\\clip.avi"},
+        {"sub\\Clip.MP4", "\\w\\Video\\sub\\Clip.MP4"},
+        {"\\slide.JPG", "\\w\\Slides\\slide.JPG"},
+        {"\\pic.png", "\\w\\Slides\\pic.png"},
+        {"..\\clip.avi", ""},
+        {"\\a\\..\\..\\clip.avi", ""},
+        {"\\\\server\\share\\clip.avi", ""},
+        {"C:\\Video\\clip.avi", ""},
+        {"/etc/clip.avi", ""},
+        {"\\run.sh", ""},
+        {"\\setup.exe", ""},
+        {"\\clip.avi.desktop", ""},
+        {"\\noext", ""},
+        {"", ""},
+        {"\\", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayableVideoFile(c.name, "\\w\\Video", "\\w\\Slides"), c.expected) << c.name;
+    EXPECT_EQ(PlayableVideoFile("\\clip.avi", "", "\\w\\Slides"), "");
+}

@@ -43,7 +43,7 @@ QString TFakeProjDialogs::ChooseFolder(QWidget*, const QString& prompt, const QS
     return folder;
 }
 
-bool TFakeProjDialogs::EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) {
+bool TFakeProjDialogs::EditMessages(QWidget*, TStartup&, TReporter&, std::vector<std::string>& messages) {
     messages = chosenMessages;
     return true;
 }

@@ -44,7 +44,7 @@ struct TFakeProjDialogs : TProjDialogs {
     QString SaveProjectFile(QWidget*, const QString&) override;
     QStringList RouteFiles(QWidget*, const QString&) override { return routeFiles; }
     QString ChooseFolder(QWidget*, const QString& prompt, const QString& start) override;
-    bool EditMessages(QWidget*, const TMessageDB&, std::vector<std::string>& messages) override;
+    bool EditMessages(QWidget*, TStartup&, TReporter&, std::vector<std::string>& messages) override;
     void ShowAbout(QWidget*) override { ++abouts; }
     void StopsDatabase(QWidget*, TStartup&, TReporter&) override { ++stopWindows; }
 
@@ -66,7 +66,8 @@ struct TFakeProjDialogs : TProjDialogs {
     QString OpenRouteFile(QWidget*, const QString&) override { return routeFile; }
     QString SaveScriptFile(QWidget*, const QString&) override { return scriptFile; }
     QString NewRoute(QWidget*, TStartup&, TReporter&) override { return newRoute; }
-    int brightnessWindows = 0, calendarWindows = 0;
+    int brightnessWindows = 0, calendarWindows = 0, templateWindows = 0;
+    bool TemplateConfig(QWidget*, TStartup&, TReporter&) override { return ++templateWindows, false; }
     bool Brightness(QWidget*, TStartup&, TReporter&) override { return ++brightnessWindows, false; }
     bool Calendar(QWidget*, TStartup&, TReporter&) override { return ++calendarWindows, false; }
     void EditRoute(QWidget*, TStartup&, TReporter&, const QString& file) override {

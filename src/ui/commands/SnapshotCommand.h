@@ -15,7 +15,10 @@ template <typename T>
 class TSnapshotCommand : public QUndoCommand {
 public:
     TSnapshotCommand(const QString& text, T before, T after, std::function<void(const T&)> set, int mergeKey = -1)
-        : QUndoCommand(text), before_(std::move(before)), after_(std::move(after)), set_(std::move(set)),
+        : QUndoCommand(text),
+          before_(std::move(before)),
+          after_(std::move(after)),
+          set_(std::move(set)),
           mergeKey_(mergeKey) {}
     void undo() override { set_(before_); }
     void redo() override { set_(after_); }

@@ -20,14 +20,16 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/Brightness.h"
 #include "ui/dialogs/BusName.h"
-#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/BusNum.h"
+#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/SoundFiles.h"
+#include "ui/dialogs/TemplateConfig.h"
+#include "ui/dialogs/VideoPlayList.h"
 #include "ui/documents/RouteDocument.h"
 #include "ui/documents/ScriptDocument.h"
 #include "ui/documents/StopsDocument.h"
@@ -96,11 +98,9 @@ QString TProjDialogs::ChooseFolder(QWidget* parent, const QString& prompt, const
     return dialog.exec() == QDialog::Accepted ? dialog.Folder() : QString();
 }
 
-bool TProjDialogs::EditMessages(QWidget* parent, const TMessageDB& db, std::vector<std::string>& messages) {
-    TMessageDbForm dialog(db, messages, parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    messages = dialog.Chosen();
-    return true;
+bool TProjDialogs::EditMessages(QWidget* parent, TStartup& app, TReporter& reporter,
+                                std::vector<std::string>& messages) {
+    return RunMessages(parent, app, reporter, messages);
 }
 
 void TProjDialogs::ShowAbout(QWidget* parent) {
@@ -212,6 +212,15 @@ bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& fo
     forward = dialog.Forward();
     backward = dialog.Backward();
     return true;
+}
+
+bool TProjDialogs::TemplateConfig(QWidget* parent, TStartup& app, TReporter& reporter) {
+    return RunTemplateConfig(parent, app, reporter);
+}
+
+bool TProjDialogs::VideoPlayList(QWidget* parent, TStartup& app, TReporter& reporter, TVideoPlayList& list,
+                                 bool defaultInterval) {
+    return EditVideoPlayList(parent, app, reporter, list, defaultInterval);
 }
 
 bool TProjDialogs::Brightness(QWidget* parent, TStartup& app, TReporter& reporter) {

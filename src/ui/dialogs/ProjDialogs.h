@@ -18,6 +18,7 @@ class TBusStopDescription;
 class TMessageDB;
 class TPlayList;
 class TRoute;
+class TVideoPlayList;
 class TReporter;
 class TSetup;
 class TSimplePlayer;
@@ -44,7 +45,7 @@ public:
     // A folder chooser with the prompt inside the dialog; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& startDir);
     // The project's messages, chosen among those of the message database; false when cancelled.
-    virtual bool EditMessages(QWidget* parent, const TMessageDB& db, std::vector<std::string>& messages);
+    virtual bool EditMessages(QWidget* parent, TStartup& app, TReporter& reporter, std::vector<std::string>& messages);
     virtual void ShowAbout(QWidget* parent);
     // A font file to edit (.fnt); empty when cancelled.
     virtual QString OpenFontFile(QWidget* parent, const QString& startDir);
@@ -86,6 +87,12 @@ public:
     // "Внешние динамики": the two passages' external speaker playlists; false when cancelled.
     virtual bool ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& forward, TPlayList& backward);
 
+    // "Настройка шаблонов": the templates of the settings; true when saved.
+    virtual bool TemplateConfig(QWidget* parent, TStartup& app, TReporter& reporter);
+    // "Редактировать список видеороликов" on a route's or a stop's playlist (a stop's has the default
+    // interval); false when cancelled.
+    virtual bool VideoPlayList(QWidget* parent, TStartup& app, TReporter& reporter, TVideoPlayList& list,
+                               bool defaultInterval);
     // "Настройка яркости" and "Настройка расписания": true when saved.
     virtual bool Brightness(QWidget* parent, TStartup& app, TReporter& reporter);
     virtual bool Calendar(QWidget* parent, TStartup& app, TReporter& reporter);

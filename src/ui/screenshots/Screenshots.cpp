@@ -3,7 +3,6 @@
 // copy of the demo program folder and goes through the real commands; where a command opens a dialog or
 // asks a question, the picture is taken of the real box before it is answered.
 #include <QApplication>
-#include <QTabWidget>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -11,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeView>
@@ -24,6 +24,7 @@
 #include "platform/Reporter.h"
 #include "platform/Text.h"
 #include "routedata/Calendar.h"
+#include "routedata/MessageDB.h"
 #include "routedata/Route.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
@@ -34,9 +35,9 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/BlockParams.h"
 #include "ui/dialogs/Brightness.h"
-#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/BusName.h"
 #include "ui/dialogs/BusNum.h"
+#include "ui/dialogs/CalendarDialog.h"
 #include "ui/dialogs/CharPicker.h"
 #include "ui/dialogs/ColorConfig.h"
 #include "ui/dialogs/Config.h"
@@ -44,12 +45,15 @@
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
+#include "ui/dialogs/LanguagesTemplates.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/OpenSoundFile.h"
 #include "ui/dialogs/ProjDialogs.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/Scrolling.h"
 #include "ui/dialogs/SoundFiles.h"
+#include "ui/dialogs/TemplateConfig.h"
+#include "ui/dialogs/VideoPlayList.h"
 #include "ui/documents/FontDocument.h"
 #include "ui/documents/ProjectDocument.h"
 #include "ui/documents/ScriptDocument.h"
@@ -57,8 +61,6 @@
 #include "ui/widgets/ColorsPreview.h"
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
-#include "ui/dialogs/LanguagesTemplates.h"
-#include "ui/dialogs/TemplateConfig.h"
 #include "ui/windows/BusStopsDB.h"
 #include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmMainProj.h"
@@ -201,8 +203,6 @@ int Run(int argc, char** argv) {
         window.findChild<QAction*>("actAddGroup")->trigger();
         window.findChild<QAction*>("actFileNew")->trigger();
 
-        TMessageDbForm messages(app.Messages(), window.Document().Project().Messages(), &window);
-        Shot(&messages, "messages");
         TAboutDialog about(&window);
         Shot(&about, "about");
         window.Document().UndoStack()->clear();
@@ -370,6 +370,21 @@ int Run(int argc, char** argv) {
         TfrmLanguagesTemplates languages(texts, app.Fonts());
         languages.Preview()->SetLine(texts[0][0].string);
         Shot(&languages, "language-templates", false);
+    }
+    {
+        // The messages window with a message chosen and selected, and a stop's video playlist with a slide.
+        TMessageDB& db = app.Messages();
+        if (db.Count() < 2) db.Add(std::make_unique<TMessageElement>(Cp("Оплачивайте проезд при входе"), TGuid::New()));
+        TMessageDbForm messages(db, {db.At(0).TextForm()});
+        messages.findChild<QListWidget*>("lbMessages")->setCurrentRow(db.Count() - 1);
+        Shot(&messages, "messages");
+        TVideoPlayList videos;
+        for (const char* name : {"\\Реклама.avi!01011231(00002400:1)", "\\Город.mp4!01011231(00002400:1)",
+                                 "\\Схема маршрута.jpg!01011231(00002400:1)"})
+            videos.Add(Cp(name));
+        TfrmEditVideoPlayList video(videos, true, app.Setup(), reporter);
+        video.Files()->item(1)->setSelected(true);
+        Shot(&video, "video-playlist");
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

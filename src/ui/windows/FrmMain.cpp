@@ -48,7 +48,6 @@ namespace {
 
 constexpr int kMaxStops = 255;  // stops a passage can hold
 const char* const kEventNames[] = {"Отправка к остановке", "Приближение к остановке", "Остановка"};
-const QString kNotYet = "это окно появится в следующей версии редактора";
 
 // Merge ids of the typing steps: one per interior message field of a stop.
 int MessageMergeId(int p, int k, int field) { return 1000 + (p * 256 + k) * 3 + field; }
@@ -335,6 +334,9 @@ void TfrmMain::CreateActions() {
     connect(a.actMessages, &QAction::triggered, this, &TfrmMain::RouteMessages);
     connect(a.actExtSounds, &QAction::triggered, this, &TfrmMain::ExtSounds);
     connect(a.actStopsDb, &QAction::triggered, this, &TfrmMain::BrowseStops);
+    connect(a.actTemplateConfig, &QAction::triggered, this, [this] { dialogs_.TemplateConfig(this, app_, reporter_); });
+    connect(a.actRouteVideo, &QAction::triggered, this, [this] { VideoPlayList(false); });
+    connect(a.actStopVideo, &QAction::triggered, this, [this] { VideoPlayList(true); });
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMain::StopScript);
     connect(a.actPlay, &QAction::triggered, this, &TfrmMain::Play);
     connect(a.actStop, &QAction::triggered, this, &TfrmMain::StopPlay);
@@ -398,7 +400,7 @@ void TfrmMain::UpdateActions() {
          {a.actDeleteStop, a.actReplaceStop, a.actEditStopDb, a.actGenStopScript, a.actStopTemplates, a.actPlay})
         EnableAction(action, stop, noStop);
     EnableAction(a.actStop, false, "табло не показываются");
-    for (QAction* action : {a.actStopVideo, a.actRouteVideo, a.actTemplateConfig}) EnableAction(action, false, kNotYet);
+    EnableAction(a.actStopVideo, stop, noStop);
     QUndoStack* undo = doc_->UndoStack();
     EnableAction(a.actUndo, undo->canUndo(), "нечего отменять");
     EnableAction(a.actRedo, undo->canRedo(), "нечего повторять");
@@ -733,8 +735,22 @@ void TfrmMain::RouteParameters() {
 
 void TfrmMain::RouteMessages() {
     std::vector<std::string> messages = doc_->Route().Messages();
-    if (!dialogs_.EditMessages(this, app_.Messages(), messages)) return;
+    if (!dialogs_.EditMessages(this, app_, reporter_, messages)) return;
     Edit("Текстовые сообщения", [&](TRoute& route) { route.SetMessages(messages); });
+}
+
+void TfrmMain::VideoPlayList(bool stop) {
+    int p = 0, k = 0;
+    if (stop && !Current(p, k)) return;
+    TVideoPlayList list = stop ? doc_->Route().Stop(p, k).Video : doc_->Route().Video;
+    // A stop's playlist has the default interval of its own.
+    if (!dialogs_.VideoPlayList(this, app_, reporter_, list, stop)) return;
+    Edit(stop ? "Список видеороликов остановки" : "Список видеороликов маршрута", [&](TRoute& route) {
+        if (stop)
+            route.Stop(p, k).Video = list;
+        else
+            route.Video = list;
+    });
 }
 
 void TfrmMain::OpenInGoogleEarth() {

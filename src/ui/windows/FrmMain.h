@@ -96,6 +96,8 @@ public:
     void OpenInGoogleEarth();
     void RouteParameters();
     void RouteMessages();
+    // "Редактировать список видеороликов" of the selected stop (stop) or of the route.
+    void VideoPlayList(bool stop);
     void ExtSounds();
     void AdditionalScript();
     void StopScript();

@@ -196,6 +196,9 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actGuide, &QAction::triggered, this, &TfrmMainProj::actGuideExecute);
     connect(a.actFontEditor, &QAction::triggered, this, &TfrmMainProj::actFontEditorExecute);
     connect(a.actNewBus, &QAction::triggered, this, &TfrmMainProj::actNewBusExecute);
+    connect(a.actTemplateConfig, &QAction::triggered, this, [this] {
+        if (SettingsLoaded()) dialogs_.TemplateConfig(this, app_, reporter_);
+    });
     connect(a.actBrightness, &QAction::triggered, this, [this] {
         if (SettingsLoaded()) dialogs_.Brightness(this, app_, reporter_);
     });
@@ -241,8 +244,8 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     project->addActions({a.actEditBus, a.actMessages, a.actBusFormScripts});
     QMenu* settings = menuBar()->addMenu("Настройки");
     settings->setObjectName("mnuSettings");
-    settings->addActions(
-        {a.actWorkDir, a.actBusStopsDB, a.actBrightness, a.actCalendar, a.actVideoDir, a.actImagesDir});
+    settings->addActions({a.actWorkDir, a.actBusStopsDB, a.actTemplateConfig, a.actBrightness, a.actCalendar,
+                          a.actVideoDir, a.actImagesDir});
     settings->addSeparator();
     settings->addActions({a.actStopScript, a.actOpenScript, a.actFontEditor, a.actSoundFiles});
     QMenu* help = menuBar()->addMenu("Справка");
@@ -554,7 +557,7 @@ void TfrmMainProj::actDeleteExecute() {
 
 void TfrmMainProj::actMessagesExecute() {
     std::vector<std::string> messages = doc_->Project().Messages();
-    if (!dialogs_.EditMessages(this, app_.Messages(), messages)) return;
+    if (!dialogs_.EditMessages(this, app_, reporter_, messages)) return;
     if (messages != doc_->Project().Messages())
         doc_->UndoStack()->push(new TSetMessagesCommand(*doc_, std::move(messages)));
 }

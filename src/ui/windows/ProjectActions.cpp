@@ -63,6 +63,7 @@ TProjectActions CreateProjectActions(QObject* owner) {
     make(a.actBusStopsDB, "actBusStopsDB", "База данных остановок", "x-office-address-book");
     make(a.actBrightness, "actBrightness", "Настройка яркости", "preferences-desktop-display");
     make(a.actCalendar, "actCalendar", "Настройка расписания", "x-office-calendar");
+    make(a.actTemplateConfig, "actTemplateConfig", "Настройка шаблонов", "x-office-document-template");
     make(a.actVideoDir, "actVideoDir", "Выбрать папку с видеофайлами", "folder-videos");
     make(a.actImagesDir, "actImagesDir", "Выбрать папку со слайдами", "folder-pictures");
     make(a.actFontEditor, "actFontEditor", "Редактор шрифтов", "preferences-desktop-font");

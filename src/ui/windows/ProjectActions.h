@@ -13,8 +13,8 @@ struct TProjectActions {
     QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
     QAction *actUndo, *actRedo;
     QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
-    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actVideoDir, *actImagesDir, *actFontEditor,
-        *actStopScript, *actOpenScript, *actSoundFiles;
+    QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actTemplateConfig, *actVideoDir, *actImagesDir,
+        *actFontEditor, *actStopScript, *actOpenScript, *actSoundFiles;
     QAction *actGuide, *actAbout;
 };
 
