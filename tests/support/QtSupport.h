@@ -14,6 +14,7 @@
 
 #include "TestSupport.h"
 #include "platform/Reporter.h"
+#include "routedata/VideoPlaylist.h"
 #include "ui/dialogs/ProjDialogs.h"
 
 namespace tablo {
@@ -68,6 +69,13 @@ struct TFakeProjDialogs : TProjDialogs {
     QString NewRoute(QWidget*, TStartup&, TReporter&) override { return newRoute; }
     int brightnessWindows = 0, calendarWindows = 0, templateWindows = 0;
     bool TemplateConfig(QWidget*, TStartup&, TReporter&) override { return ++templateWindows, false; }
+    // The video playlist dialog: a function that edits the list (unset: cancelled).
+    std::function<void(TVideoPlayList&, bool defaultInterval)> videoEdit;
+    bool VideoPlayList(QWidget*, TStartup&, TReporter&, TVideoPlayList& list, bool defaultInterval) override {
+        if (!videoEdit) return false;
+        videoEdit(list, defaultInterval);
+        return true;
+    }
     bool Brightness(QWidget*, TStartup&, TReporter&) override { return ++brightnessWindows, false; }
     bool Calendar(QWidget*, TStartup&, TReporter&) override { return ++calendarWindows, false; }
     void EditRoute(QWidget*, TStartup&, TReporter&, const QString& file) override {

@@ -513,6 +513,15 @@ TEST_F(ProjectWindow, DamagedSettingsRewriteNoRouteNoFlashDiskAndNoSettings) {
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_EQ(test::ReadFile(work / "Setup.cfg"), damaged);
     EXPECT_NE(app->Setup().VideoDir, StoredPath(out));
+    // The settings dialogs that save Setup.cfg do not open on settings that stand in for a damaged file,
+    // whoever opens them (the route editor too).
+    TProjDialogs real;
+    reporter.entries.clear();
+    EXPECT_FALSE(real.TemplateConfig(nullptr, *app, reporter));
+    EXPECT_FALSE(real.Brightness(nullptr, *app, reporter));
+    EXPECT_FALSE(real.Calendar(nullptr, *app, reporter));
+    EXPECT_EQ(Texts(TBoxKind::Error).size(), 3u);
+    EXPECT_EQ(test::ReadFile(work / "Setup.cfg"), damaged);
 }
 
 TEST_F(ProjectWindow, ProjectMessagesAreReplacedByTheChoiceUndoably) {

@@ -140,6 +140,19 @@ TEST(RouteEditor, StopPanelEditsAreStepsOfTheRoute) {
     EXPECT_EQ(route.Stop(0, 0).Events.PlayList(0)->Count(), before);
     EXPECT_FALSE(editor.Document().IsModified());
 
+    // A stop's video playlist (with its default interval) edited in its dialog is a step of the route.
+    bool stopInterval = false;
+    f.dialogs.videoEdit = [&](TVideoPlayList& list, bool defaultInterval) {
+        stopInterval = defaultInterval;
+        list.Add(Cp("\\Реклама.avi!01011231(00002400:1)"));
+    };
+    const int videos = route.Stop(0, 0).Video.Count();
+    editor.Actions().actStopVideo->trigger();
+    EXPECT_TRUE(stopInterval);
+    EXPECT_EQ(route.Stop(0, 0).Video.Count(), videos + 1);
+    editor.Document().UndoStack()->undo();
+    EXPECT_EQ(route.Stop(0, 0).Video.Count(), videos);
+
     // The points list chooses the stop's point.
     QListWidget* points = editor.PointList();
     ASSERT_GE(points->count(), 2);

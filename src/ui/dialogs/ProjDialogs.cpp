@@ -214,8 +214,24 @@ bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& fo
     return true;
 }
 
+namespace {
+
+// Whether the settings loaded whole: the dialogs that save Setup.cfg never write settings that stand in for
+// a damaged file (the reason is reported).
+bool SettingsUsable(TStartup& app, TReporter& reporter) {
+    try {
+        app.Setup().RequireLoaded();
+        return true;
+    } catch (const std::exception& e) {
+        reporter.Error(e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
 bool TProjDialogs::TemplateConfig(QWidget* parent, TStartup& app, TReporter& reporter) {
-    return RunTemplateConfig(parent, app, reporter);
+    return SettingsUsable(app, reporter) && RunTemplateConfig(parent, app, reporter);
 }
 
 bool TProjDialogs::VideoPlayList(QWidget* parent, TStartup& app, TReporter& reporter, TVideoPlayList& list,
@@ -224,11 +240,11 @@ bool TProjDialogs::VideoPlayList(QWidget* parent, TStartup& app, TReporter& repo
 }
 
 bool TProjDialogs::Brightness(QWidget* parent, TStartup& app, TReporter& reporter) {
-    return RunBrightness(parent, app, reporter);
+    return SettingsUsable(app, reporter) && RunBrightness(parent, app, reporter);
 }
 
 bool TProjDialogs::Calendar(QWidget* parent, TStartup& app, TReporter& reporter) {
-    return RunCalendar(parent, app, reporter);
+    return SettingsUsable(app, reporter) && RunCalendar(parent, app, reporter);
 }
 
 bool TProjDialogs::OpenDocument(const QString& file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
