@@ -214,10 +214,6 @@ bool TProjDialogs::ExtSounds(QWidget* parent, const TSetup& setup, TPlayList& fo
     return true;
 }
 
-namespace {
-
-// Whether the settings loaded whole: the dialogs that save Setup.cfg never write settings that stand in for
-// a damaged file (the reason is reported).
 bool SettingsUsable(TStartup& app, TReporter& reporter) {
     try {
         app.Setup().RequireLoaded();
@@ -227,8 +223,6 @@ bool SettingsUsable(TStartup& app, TReporter& reporter) {
         return false;
     }
 }
-
-}  // namespace
 
 bool TProjDialogs::TemplateConfig(QWidget* parent, TStartup& app, TReporter& reporter) {
     return SettingsUsable(app, reporter) && RunTemplateConfig(parent, app, reporter);

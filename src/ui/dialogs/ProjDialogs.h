@@ -24,6 +24,10 @@ class TSetup;
 class TSimplePlayer;
 class TStartup;
 
+// Whether the settings loaded whole; otherwise the reason is reported. Commands that would write Setup.cfg
+// or use the settings to rewrite the user's files never run on settings that stand in for a damaged file.
+bool SettingsUsable(TStartup& app, TReporter& reporter);
+
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
 std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
 

@@ -711,15 +711,7 @@ void TfrmMainProj::ChooseSettingsFolder(const QString& prompt, std::string& stor
     statusBar()->showMessage("Папка сохранена в настройках: " + folder);
 }
 
-bool TfrmMainProj::SettingsLoaded() {
-    try {
-        app_.Setup().RequireLoaded();
-        return true;
-    } catch (const std::exception& e) {
-        reporter_.Error(e.what());
-        return false;
-    }
-}
+bool TfrmMainProj::SettingsLoaded() { return SettingsUsable(app_, reporter_); }
 
 // ---- Fonts ----
 
