@@ -32,12 +32,8 @@ constexpr int kCurrentVersion = 2;
 
 std::string FileLine(const std::filesystem::path& file) { return "\nФайл: " + PathForMessage(file); }
 
-// Shortest general form with up to 15 significant digits, "." as separator.
-std::string FormatCoord(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-    return std::string(buf, r.ptr);
-}
+// Coordinates are written in their shortest general form of up to 15 significant digits.
+constexpr int kCoordDigits = 15;
 
 const char* LangName(int i) {
     static const char* const names[] = {"Lang0", "Lang1", "Lang2"};
@@ -159,19 +155,14 @@ std::string UnusableZones(const std::vector<TBusStopDescriptionPtr>& list) {
                 if (ZoneFits(radius, p.longitude, p.latitude)) continue;
                 if (++count > kMaxZoneLines) continue;
                 lines += "\nОстановка \"" + Cp1251ToUtf8(d->Name.Get(0)) + "\", пункт №" + std::to_string(i + 1) +
-                         ": " + what + " " + std::to_string(radius) + " м (долгота " + FormatCoord(p.longitude) +
-                         ", широта " + FormatCoord(p.latitude) + ")";
+                         ": " + what + " " + std::to_string(radius) + " м (долгота " +
+                         FormatRealGeneral(p.longitude, kCoordDigits) + ", широта " +
+                         FormatRealGeneral(p.latitude, kCoordDigits) + ")";
             }
         }
     }
     if (count > kMaxZoneLines) lines += "\n… и ещё " + std::to_string(count - kMaxZoneLines);
     return lines;
-}
-
-TXmlNode ChildNoCase(const TXmlNode& parent, std::string_view name) {
-    for (TXmlNode c = parent.FirstChild(); c; c = c.NextSibling())
-        if (c.NameIsNoCase(name)) return c;
-    return {};
 }
 
 }  // namespace
@@ -308,8 +299,8 @@ std::string DatabaseText(const std::vector<TBusStopDescriptionPtr>& list, int la
             out += any ? "\t\t\t<Coord" : ">\n\t\t\t<Coord";
             any = true;
             out += static_cast<char>('0' + i);  // kCoordCount is 8: one digit
-            attribute("x", FormatCoord(p.longitude));
-            attribute("y", FormatCoord(p.latitude));
+            attribute("x", FormatRealGeneral(p.longitude, kCoordDigits));
+            attribute("y", FormatRealGeneral(p.latitude, kCoordDigits));
             attribute("value", p.value);
             attribute("size", std::to_string(p.size));
             attribute("extraSize", std::to_string(p.extraSize));
@@ -503,7 +494,7 @@ bool TBusStopsDB::ImportKmlFolder(const TXmlNode& node) {
 int TBusStopsDB::ImportKmlDocument(const TXmlNode& kmlRoot) {
     TXmlNode folder;
     if (kmlRoot.NameIsNoCase("kml"))
-        if (const TXmlNode doc = ChildNoCase(kmlRoot, "Document")) folder = ChildNoCase(doc, "Folder");
+        if (const TXmlNode doc = kmlRoot.ChildNoCase("Document")) folder = doc.ChildNoCase("Folder");
     if (!folder) throw TError("В документе KML нет папки остановок (kml → Document → Folder)");
     // Gives the same database as ImportKmlFolder for every stop folder in turn, but with no step that
     // grows with the database: names are found through their collation keys (equal keys are equal names

@@ -144,20 +144,16 @@ TfrmBusStopsDB::TfrmBusStopsDB(TStartup& app, TProjDialogs& dialogs, TReporter& 
 TfrmBusStopsDB::~TfrmBusStopsDB() = default;
 
 void TfrmBusStopsDB::CreateActions() {
-    auto make = [this](QAction*& action, const char* name, const QString& caption, const char* icon = nullptr,
-                       const QKeySequence& key = {}) {
-        action = MakeAction(this, name, caption, icon, key);
-        addAction(action);
-    };
     TStopsActions& a = actions_;
-    make(a.actAdd, "actAdd", "Добавить остановку", "list-add", QKeySequence("Ins"));
-    make(a.actEdit, "actEdit", "Изменить остановку", "accessories-text-editor", QKeySequence("F2"));
-    make(a.actDelete, "actDelete", "Удалить остановку", "edit-delete", QKeySequence::Delete);
-    make(a.actAddFromFolder, "actAddFromFolder", "Добавить остановки по имени файлов из папки", "folder-open");
-    make(a.actImportMap, "actImportMap", "Импортировать из Google Earth", "edit-paste");
-    make(a.actRemoveAsterisk, "actRemoveAsterisk", "Убрать символ \"*\"");
-    make(a.actUndo, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
-    make(a.actRedo, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
+    a.actAdd = AddWindowAction(this, "actAdd", "Добавить остановку", "list-add", QKeySequence("Ins"));
+    a.actEdit = AddWindowAction(this, "actEdit", "Изменить остановку", "accessories-text-editor", QKeySequence("F2"));
+    a.actDelete = AddWindowAction(this, "actDelete", "Удалить остановку", "edit-delete", QKeySequence::Delete);
+    a.actAddFromFolder =
+        AddWindowAction(this, "actAddFromFolder", "Добавить остановки по имени файлов из папки", "folder-open");
+    a.actImportMap = AddWindowAction(this, "actImportMap", "Импортировать из Google Earth", "edit-paste");
+    a.actRemoveAsterisk = AddWindowAction(this, "actRemoveAsterisk", "Убрать символ \"*\"");
+    a.actUndo = AddWindowAction(this, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
+    a.actRedo = AddWindowAction(this, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
     a.actRedo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     // The tool bar names the long commands shortly; their tooltips say them whole.
     a.actAdd->setIconText("Добавить");

@@ -242,45 +242,46 @@ TfrmMain::~TfrmMain() { StopPlay(); }
 // ---- Actions and menus ----
 
 void TfrmMain::CreateActions() {
-    auto make = [this](QAction*& action, const char* name, const QString& caption, const char* icon = nullptr,
-                       const QKeySequence& key = {}) {
-        action = MakeAction(this, name, caption, icon, key);
-        addAction(action);
-    };
     TRouteActions& a = actions_;
-    make(a.actNew, "actNew", "Новый маршрут", "document-new", QKeySequence::New);
-    make(a.actOpen, "actOpen", "Открыть маршрут", "document-open", QKeySequence::Open);
-    make(a.actSave, "actSave", "Сохранить маршрут", "document-save", QKeySequence::Save);
-    make(a.actSaveAs, "actSaveAs", "Сохранить маршрут как...", "document-save-as");
-    make(a.actClose, "actClose", "Закрыть", "application-exit");
-    make(a.actUndo, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
-    make(a.actRedo, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
+    a.actNew = AddWindowAction(this, "actNew", "Новый маршрут", "document-new", QKeySequence::New);
+    a.actOpen = AddWindowAction(this, "actOpen", "Открыть маршрут", "document-open", QKeySequence::Open);
+    a.actSave = AddWindowAction(this, "actSave", "Сохранить маршрут", "document-save", QKeySequence::Save);
+    a.actSaveAs = AddWindowAction(this, "actSaveAs", "Сохранить маршрут как...", "document-save-as");
+    a.actClose = AddWindowAction(this, "actClose", "Закрыть", "application-exit");
+    a.actUndo = AddWindowAction(this, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
+    a.actRedo = AddWindowAction(this, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
     a.actRedo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
-    make(a.actAddStop, "actAddStop", "Добавить остановку", "list-add", QKeySequence("Ins"));
-    make(a.actDeleteStop, "actDeleteStop", "Удалить остановку", "edit-delete", QKeySequence("Ctrl+Del"));
-    make(a.actReplaceStop, "actReplaceStop", "Заменить остановку", "edit-find");
-    make(a.actEditStopDb, "actEditStopDb", "Редактировать остановку (в БД)", "accessories-text-editor");
-    make(a.actGenStopScript, "actGenStopScript", "Сгенерировать сценарии табло остановки", "format-justify-fill");
-    make(a.actStopTemplates, "actStopTemplates", "Применить звуковые шаблоны к остановке", "audio-speakers");
-    make(a.actStopVideo, "actStopVideo", "Редактировать список видеороликов", "folder-videos");
-    make(a.actLockOrder, "actLockOrder", "Зафиксировать порядок остановок");
+    a.actAddStop = AddWindowAction(this, "actAddStop", "Добавить остановку", "list-add", QKeySequence("Ins"));
+    a.actDeleteStop =
+        AddWindowAction(this, "actDeleteStop", "Удалить остановку", "edit-delete", QKeySequence("Ctrl+Del"));
+    a.actReplaceStop = AddWindowAction(this, "actReplaceStop", "Заменить остановку", "edit-find");
+    a.actEditStopDb =
+        AddWindowAction(this, "actEditStopDb", "Редактировать остановку (в БД)", "accessories-text-editor");
+    a.actGenStopScript =
+        AddWindowAction(this, "actGenStopScript", "Сгенерировать сценарии табло остановки", "format-justify-fill");
+    a.actStopTemplates =
+        AddWindowAction(this, "actStopTemplates", "Применить звуковые шаблоны к остановке", "audio-speakers");
+    a.actStopVideo = AddWindowAction(this, "actStopVideo", "Редактировать список видеороликов", "folder-videos");
+    a.actLockOrder = AddWindowAction(this, "actLockOrder", "Зафиксировать порядок остановок");
     a.actLockOrder->setCheckable(true);
-    make(a.actBackward, "actBackward", "Построить обратный маршрут", "go-up");
-    make(a.actGenScripts, "actGenScripts", "Сгенерировать сценарии табло", "x-office-document-template");
-    make(a.actTemplates, "actTemplates", "Применить звуковые шаблоны", "audio-speakers");
-    make(a.actAddScript, "actAddScript", "Дополнительный сценарий");
-    make(a.actSwap, "actSwap", "Поменять местами прямое и обратное направление", "go-down");
-    make(a.actPoints, "actPoints", "Определить остановочные пункты");
-    make(a.actGoogleEarth, "actGoogleEarth", "Открыть маршрут в Google Earth");
-    make(a.actParams, "actParams", "Параметры маршрута", "document-properties");
-    make(a.actMessages, "actMessages", "Текстовые сообщения", "mail-message-new");
-    make(a.actRouteVideo, "actRouteVideo", "Редактировать список видеороликов", "folder-videos");
-    make(a.actExtSounds, "actExtSounds", "Внешние динамики", "audio-speakers");
-    make(a.actTemplateConfig, "actTemplateConfig", "Настройка шаблонов");
-    make(a.actStopsDb, "actStopsDb", "База данных остановок", "x-office-address-book");
-    make(a.actStopScript, "actStopScript", "Сценарий СТОП");
-    make(a.actPlay, "actPlay", "Показать табло остановки", "media-playback-start", QKeySequence("F5"));
-    make(a.actStop, "actStop", "Остановить показ", "media-playback-stop");
+    a.actBackward = AddWindowAction(this, "actBackward", "Построить обратный маршрут", "go-up");
+    a.actGenScripts =
+        AddWindowAction(this, "actGenScripts", "Сгенерировать сценарии табло", "x-office-document-template");
+    a.actTemplates = AddWindowAction(this, "actTemplates", "Применить звуковые шаблоны", "audio-speakers");
+    a.actAddScript = AddWindowAction(this, "actAddScript", "Дополнительный сценарий");
+    a.actSwap = AddWindowAction(this, "actSwap", "Поменять местами прямое и обратное направление", "go-down");
+    a.actPoints = AddWindowAction(this, "actPoints", "Определить остановочные пункты");
+    a.actGoogleEarth = AddWindowAction(this, "actGoogleEarth", "Открыть маршрут в Google Earth");
+    a.actParams = AddWindowAction(this, "actParams", "Параметры маршрута", "document-properties");
+    a.actMessages = AddWindowAction(this, "actMessages", "Текстовые сообщения", "mail-message-new");
+    a.actRouteVideo = AddWindowAction(this, "actRouteVideo", "Редактировать список видеороликов", "folder-videos");
+    a.actExtSounds = AddWindowAction(this, "actExtSounds", "Внешние динамики", "audio-speakers");
+    a.actTemplateConfig = AddWindowAction(this, "actTemplateConfig", "Настройка шаблонов");
+    a.actStopsDb = AddWindowAction(this, "actStopsDb", "База данных остановок", "x-office-address-book");
+    a.actStopScript = AddWindowAction(this, "actStopScript", "Сценарий СТОП");
+    a.actPlay =
+        AddWindowAction(this, "actPlay", "Показать табло остановки", "media-playback-start", QKeySequence("F5"));
+    a.actStop = AddWindowAction(this, "actStop", "Остановить показ", "media-playback-stop");
     // Hints in the status bar, as the commands describe themselves.
     a.actNew->setStatusTip("Создать новый маршрут (текущий маршрут закрывается)");
     a.actOpen->setStatusTip("Открывает файл с сохраненным ранее маршрутом");

@@ -288,29 +288,25 @@ TfrmTabMain::TfrmTabMain(TStartup& app, TScriptDialogs& dialogs, TReporter& repo
 TfrmTabMain::~TfrmTabMain() { pbPreview_->Stop(); }
 
 void TfrmTabMain::CreateActions() {
-    auto make = [this](QAction*& action, const char* name, const QString& caption, const char* icon = nullptr,
-                       const QKeySequence& key = {}) {
-        action = MakeAction(this, name, caption, icon, key);
-        addAction(action);
-    };
     TScriptActions& a = actions_;
-    make(a.actAddBlock, "actAddBlock", "Добавить блок", "folder-new");
-    make(a.actAddText, "actAddText", "Добавить текст", "list-add", QKeySequence("Ctrl+T"));
-    make(a.actScrolling, "actScrolling", "Добавить/изменить скроллинг", "format-justify-fill");
-    make(a.actBlockParams, "actBlockParams", "Параметры блока", "document-properties");
-    make(a.actDelete, "actDelete", "Удалить выделенный элемент", "edit-delete");
-    make(a.actCopyElement, "actCopyElement", "Копировать элемент", "edit-copy");
-    make(a.actPasteElement, "actPasteElement", "Вставить элемент", "edit-paste");
-    make(a.actOpen, "actOpen", "Открыть программу", "document-open", QKeySequence("Ctrl+O"));
-    make(a.actSave, "actSave", "Сохранить программу", "document-save", QKeySequence("Ctrl+S"));
-    make(a.actSettings, "actSettings", "Настройки", "preferences-desktop-display");
-    make(a.actMinimize, "actMinimize", "Свернуть");
-    make(a.actExit, "actExit", "Выход", "application-exit");
-    make(a.actUndo, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
-    make(a.actRedo, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
+    a.actAddBlock = AddWindowAction(this, "actAddBlock", "Добавить блок", "folder-new");
+    a.actAddText = AddWindowAction(this, "actAddText", "Добавить текст", "list-add", QKeySequence("Ctrl+T"));
+    a.actScrolling = AddWindowAction(this, "actScrolling", "Добавить/изменить скроллинг", "format-justify-fill");
+    a.actBlockParams = AddWindowAction(this, "actBlockParams", "Параметры блока", "document-properties");
+    a.actDelete = AddWindowAction(this, "actDelete", "Удалить выделенный элемент", "edit-delete");
+    a.actCopyElement = AddWindowAction(this, "actCopyElement", "Копировать элемент", "edit-copy");
+    a.actPasteElement = AddWindowAction(this, "actPasteElement", "Вставить элемент", "edit-paste");
+    a.actOpen = AddWindowAction(this, "actOpen", "Открыть программу", "document-open", QKeySequence("Ctrl+O"));
+    a.actSave = AddWindowAction(this, "actSave", "Сохранить программу", "document-save", QKeySequence("Ctrl+S"));
+    a.actSettings = AddWindowAction(this, "actSettings", "Настройки", "preferences-desktop-display");
+    a.actMinimize = AddWindowAction(this, "actMinimize", "Свернуть");
+    a.actExit = AddWindowAction(this, "actExit", "Выход", "application-exit");
+    a.actUndo = AddWindowAction(this, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
+    a.actRedo = AddWindowAction(this, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
     a.actRedo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
-    make(a.actPreviewStart, "actPreviewStart", "Просмотр", "media-playback-start", QKeySequence("F5"));
-    make(a.actPreviewStop, "actPreviewStop", "Остановить просмотр", "media-playback-stop");
+    a.actPreviewStart =
+        AddWindowAction(this, "actPreviewStart", "Просмотр", "media-playback-start", QKeySequence("F5"));
+    a.actPreviewStop = AddWindowAction(this, "actPreviewStop", "Остановить просмотр", "media-playback-stop");
     // The tree's own delete key.
     a.actDelete->setShortcut(QKeySequence::Delete);
     a.actDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -188,29 +188,26 @@ TMainForm::TMainForm(TFontDialogs& dialogs, TReporter& reporter, QWidget* parent
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateActions() {
-    auto make = [this](QAction*& action, const char* name, const QString& caption, const char* icon = nullptr,
-                       const QKeySequence& key = {}) {
-        action = MakeAction(this, name, caption, icon, key);
-        addAction(action);
-    };
     TFontActions& a = actions_;
-    make(a.actAddChar, "actAddChar", "Добавить символ", "list-add", QKeySequence("Ins"));
-    make(a.actEditChar, "actEditChar", "Редактировать символ", "accessories-text-editor", QKeySequence("Return"));
-    make(a.actDeleteChar, "actDeleteChar", "Удалить символ", "edit-delete", QKeySequence::Delete);
-    make(a.actExportChar, "actExportChar", "Экспортировать символ", "document-save-as");
-    make(a.actImportChar, "actImportChar", "Импортировать символ", "document-open");
-    make(a.actCopyChar, "actCopyChar", "Копировать символ", "edit-copy", QKeySequence::Copy);
-    make(a.actPasteChar, "actPasteChar", "Вставить символ", "edit-paste", QKeySequence::Paste);
-    make(a.actStandardSet, "actStandardSet", "Стандартный набор символов", "x-office-document-template");
-    make(a.actExportFont, "actExportFont", "Экспорт шрифта", "document-save-as");
-    make(a.actImportFont, "actImportFont", "Импорт шрифта", "document-open");
-    make(a.actProperties, "actProperties", "Свойства", "document-properties");
-    make(a.actAnimation, "actAnimation", "Анимация", "folder-pictures");
-    make(a.actUndo, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
-    make(a.actRedo, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
+    a.actAddChar = AddWindowAction(this, "actAddChar", "Добавить символ", "list-add", QKeySequence("Ins"));
+    a.actEditChar =
+        AddWindowAction(this, "actEditChar", "Редактировать символ", "accessories-text-editor", QKeySequence("Return"));
+    a.actDeleteChar = AddWindowAction(this, "actDeleteChar", "Удалить символ", "edit-delete", QKeySequence::Delete);
+    a.actExportChar = AddWindowAction(this, "actExportChar", "Экспортировать символ", "document-save-as");
+    a.actImportChar = AddWindowAction(this, "actImportChar", "Импортировать символ", "document-open");
+    a.actCopyChar = AddWindowAction(this, "actCopyChar", "Копировать символ", "edit-copy", QKeySequence::Copy);
+    a.actPasteChar = AddWindowAction(this, "actPasteChar", "Вставить символ", "edit-paste", QKeySequence::Paste);
+    a.actStandardSet =
+        AddWindowAction(this, "actStandardSet", "Стандартный набор символов", "x-office-document-template");
+    a.actExportFont = AddWindowAction(this, "actExportFont", "Экспорт шрифта", "document-save-as");
+    a.actImportFont = AddWindowAction(this, "actImportFont", "Импорт шрифта", "document-open");
+    a.actProperties = AddWindowAction(this, "actProperties", "Свойства", "document-properties");
+    a.actAnimation = AddWindowAction(this, "actAnimation", "Анимация", "folder-pictures");
+    a.actUndo = AddWindowAction(this, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
+    a.actRedo = AddWindowAction(this, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));
     a.actRedo->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
-    make(a.actSave, "actSave", "Сохранить шрифт", "document-save", QKeySequence::Save);
-    make(a.actExit, "actExit", "Выход", "application-exit");
+    a.actSave = AddWindowAction(this, "actSave", "Сохранить шрифт", "document-save", QKeySequence::Save);
+    a.actExit = AddWindowAction(this, "actExit", "Выход", "application-exit");
     connect(a.actAddChar, &QAction::triggered, this, &TMainForm::AddChar);
     connect(a.actEditChar, &QAction::triggered, this, &TMainForm::EditChar);
     connect(a.actDeleteChar, &QAction::triggered, this, &TMainForm::DeleteChar);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QWidget>
 
 #include "ui/Icons.h"
 
@@ -31,6 +32,13 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& caption, co
     action->setObjectName(name);
     action->setShortcut(key);
     action->setToolTip(ShortcutTip(action));
+    return action;
+}
+
+QAction* AddWindowAction(QWidget* window, const char* name, const QString& caption, const char* icon,
+                         const QKeySequence& key) {
+    QAction* action = MakeAction(window, name, caption, icon, key);
+    window->addAction(action);
     return action;
 }
 

@@ -6,6 +6,7 @@
 
 class QAction;
 class QObject;
+class QWidget;
 
 namespace tablo {
 
@@ -25,6 +26,11 @@ TProjectActions CreateProjectActions(QObject* owner);
 // shortcut and a tooltip that names the shortcut, owned by owner.
 QAction* MakeAction(QObject* owner, const char* name, const QString& caption, const char* icon = nullptr,
                     const QKeySequence& key = {});
+
+// MakeAction for a window that is its owner: the command is added to the window, so that its shortcut works
+// anywhere in it.
+QAction* AddWindowAction(QWidget* window, const char* name, const QString& caption, const char* icon = nullptr,
+                         const QKeySequence& key = {});
 
 // Enables or disables a command; a disabled one says why in its tooltip, an enabled one shows its
 // caption and shortcut.
