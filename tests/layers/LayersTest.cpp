@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // The layers from the bottom up. Folders of one layer sit side by side and do not include each other.
 const std::vector<std::vector<std::string>> kLayers = {
-    {"platform"}, {"core"}, {"routedata", "fonts"}, {"scripts"}, {"compiler"}, {"startup"}, {"cli", "ui"},
+    {"platform"},  {"core"},    {"routedata", "fonts"}, {"scripts"}, {"compiler"},
+    {"flashdisk"}, {"startup"}, {"cli", "ui"},
 };
 
 // The layer of a folder, or -1 for a folder not in the table.
