@@ -21,8 +21,7 @@ bool TDiskZone::Contains(double latitude, double longitude) const {
     }
     if (latitude < latMin || latitude > latMax) return false;
     // A box across the 180th meridian runs from lonMin east to lonMax.
-    return lonMin <= lonMax ? longitude >= lonMin && longitude <= lonMax
-                            : longitude >= lonMin || longitude <= lonMax;
+    return lonMin <= lonMax ? longitude >= lonMin && longitude <= lonMax : longitude >= lonMin || longitude <= lonMax;
 }
 
 double TDiskZone::CentreLat() const { return circle ? lat : (latMin + latMax) / 2; }

@@ -72,15 +72,15 @@ struct TBoardSwitch {
 
 // One event of a direction: what the controller does when a trigger runs it.
 struct TDiskEvent {
-    int number = 0;             // the number the triggers name
-    std::string source;         // where it was read (file, or file + record)
-    int stop = -1;              // the stop of the direction it belongs to, -1 when not known
-    int kind = -1;              // 0 departure towards the stop, 1 approach, 2 arrival, -1 not known
-    std::vector<std::string> display;     // driver-display lines in order ("D10" + text), Windows-1251
-    std::vector<TBoardSwitch> boards;     // in the order the event names them
-    std::vector<std::string> sounds;      // files under the root ("Sounds/NAME.mp3"), in play order
-    bool schedule = false;                // plays the day's schedule sound
-    std::string stopInfo;                 // the stop information file it shows (device 21), or empty
+    int number = 0;                    // the number the triggers name
+    std::string source;                // where it was read (file, or file + record)
+    int stop = -1;                     // the stop of the direction it belongs to, -1 when not known
+    int kind = -1;                     // 0 departure towards the stop, 1 approach, 2 arrival, -1 not known
+    std::vector<std::string> display;  // driver-display lines in order ("D10" + text), Windows-1251
+    std::vector<TBoardSwitch> boards;  // in the order the event names them
+    std::vector<std::string> sounds;   // files under the root ("Sounds/NAME.mp3"), in play order
+    bool schedule = false;             // plays the day's schedule sound
+    std::string stopInfo;              // the stop information file it shows (device 21), or empty
 };
 
 // A zone tied to events: the controller runs `enter` when the bus enters the zone and `exit` when it
@@ -95,8 +95,8 @@ struct TZoneTrigger {
 
 struct TDiskDirection {
     int number = 0;
-    std::string endName;                // Windows-1251
-    int next = 0;                       // the direction that follows it
+    std::string endName;                 // Windows-1251
+    int next = 0;                        // the direction that follows it
     std::vector<std::string> stopNames;  // in stop order, when the disk names them (Windows-1251)
     std::vector<TZoneTrigger> triggers;  // in file order
     std::vector<TDiskEvent> events;      // in number order
@@ -105,23 +105,23 @@ struct TDiskDirection {
 };
 
 struct TDiskRoute {
-    int position = 0;      // in its group
-    std::string folder;    // relative to the root, UTF-8 ("001/000"), or the route's file
-    std::string title;     // number + "-" + name as the records hold it, Windows-1251
+    int position = 0;    // in its group
+    std::string folder;  // relative to the root, UTF-8 ("001/000"), or the route's file
+    std::string title;   // number + "-" + name as the records hold it, Windows-1251
     std::vector<TDiskDirection> directions;
 };
 
 struct TDiskGroup {
-    int number = 0;        // as the records count (from 1)
-    std::string name;      // Windows-1251
-    std::string folder;    // relative to the root, UTF-8
+    int number = 0;      // as the records count (from 1)
+    std::string name;    // Windows-1251
+    std::string folder;  // relative to the root, UTF-8
     std::vector<TDiskRoute> routes;
 };
 
 struct TFlashDisk {
     std::filesystem::path root;
     TDiskLayout layout = TDiskLayout::Unknown;
-    DeviceProfile profile;             // the boards the disk was checked against
+    DeviceProfile profile;  // the boards the disk was checked against
     std::vector<TDiskGroup> groups;
     std::shared_ptr<TFontsLib> fonts;  // the fonts of Fonts.dat (or Fonts.evt), null when unreadable
 

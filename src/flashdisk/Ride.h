@@ -21,17 +21,17 @@ struct TTrackPoint {
 std::vector<TTrackPoint> ReadTrack(const std::filesystem::path& file);
 
 struct TRideOptions {
-    double speedKmh = 30;             // speed where the track has no times
-    std::vector<TTrackPoint> track;   // empty: drive along the stop points of the zones in order
+    double speedKmh = 30;            // speed where the track has no times
+    std::vector<TTrackPoint> track;  // empty: drive along the stop points of the zones in order
 };
 
 // One crossing that ran an event.
 struct TRideStep {
-    double time = 0;           // seconds from the start
+    double time = 0;  // seconds from the start
     double lat = 0, lon = 0;
-    int stop = -1;             // the stop of the direction, -1 when not known
-    std::string stopName;      // Windows-1251
-    bool entering = true;      // entering the zone, or leaving it
+    int stop = -1;         // the stop of the direction, -1 when not known
+    std::string stopName;  // Windows-1251
+    bool entering = true;  // entering the zone, or leaving it
     int eventNumber = -1;
     const TDiskEvent* event = nullptr;                 // points into the disk
     std::vector<TBoardSwitch> switched;                // the programs this event switched on
