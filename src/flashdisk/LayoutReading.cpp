@@ -32,9 +32,7 @@ TDiskZone ZoneFromRecord(std::string_view record) {
     TDiskZone zone;
     if (record.size() != 17 || record.find_first_not_of('\xFF') == std::string_view::npos) return zone;
     zone.present = true;
-    const auto angle = [&](size_t at) {
-        return static_cast<int32_t>(BigEndian(record, at, 4)) / (60.0 * 65536.0);
-    };
+    const auto angle = [&](size_t at) { return static_cast<int32_t>(BigEndian(record, at, 4)) / (60.0 * 65536.0); };
     zone.latMin = angle(1);
     zone.latMax = angle(5);
     zone.lonMin = angle(9);
@@ -46,7 +44,8 @@ TDiskZone ZoneFromRecord(std::string_view record) {
 
 std::string WithoutColourSuffix(std::string_view program, const DeviceProfile& profile, int board) {
     constexpr size_t kSuffix = 5;
-    if (board < 0 || board >= static_cast<int>(profile.Boards.size()) || !profile.Boards[static_cast<size_t>(board)].Color)
+    if (board < 0 || board >= static_cast<int>(profile.Boards.size()) ||
+        !profile.Boards[static_cast<size_t>(board)].Color)
         return std::string(program);
     if (program.size() <= kSuffix || static_cast<uint8_t>(program[program.size() - kSuffix - 1]) != kPrgEnd)
         return std::string(program);
