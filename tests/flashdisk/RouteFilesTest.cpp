@@ -16,16 +16,18 @@ namespace {
 // A route file of one direction built by hand: next 0, end name "A", one zone record (no zone, enter
 // event 0, no exit), one event text, one board program "AB".
 std::string HandMadeRouteFile() {
-    const std::string text = "T00000\rPgongICH0\r" + Cp("D30     Конечная     ") + "\r";  // 39 bytes
-    return std::string("\x01\x00"                                              // one direction
+    const std::string text = "T00000\rPgongICH0\r" + Cp("D30     Конечная     ") + "\r";   // 39 bytes
+    return std::string("\x01\x00"                                                          // one direction
                        "\x12\x00\x00\x00\x15\x00\x00\x00\x2C\x00\x00\x00\x5B\x00\x00\x00"  // 18, 21, 44, 91
                        "\x00\x01"
-                       "A"                                             // block: next 0, name
+                       "A"  // block: next 0, name
                        "\x01\x00",
                        23) +
-           std::string(17, '\xFF') + std::string("\x00\x00\xFF\xFF", 4) +          // zone list
-           std::string("\x01\x00\x08\x00\x00\x00\x27\x00", 8) + text +            // events table
-           std::string("\x01\x00\x0A\x00\x00\x00\x02\x00\x8A\xAF" "AB", 12);      // scripts table
+           std::string(17, '\xFF') + std::string("\x00\x00\xFF\xFF", 4) +  // zone list
+           std::string("\x01\x00\x08\x00\x00\x00\x27\x00", 8) + text +     // events table
+           std::string("\x01\x00\x0A\x00\x00\x00\x02\x00\x8A\xAF"
+                       "AB",
+                       12);  // scripts table
 }
 
 const TDiskRoute& FirstRoute(const TReadLayout& read) { return read.disk.groups.at(0).routes.at(0); }

@@ -81,8 +81,8 @@ TEST(TableSet, DamagedFilesAreFound) {
          "25/00032.tab", "контрольная сумма"},
         {"name of another form", [](const fs::path& d) { WriteFile(d / "25" / "0030.tab", "x"); }, "25/0030.tab",
          "имя не вида"},
-        {"a board's table gone",
-         [](const fs::path& d) { fs::remove(d / "25" / "02050.tab"); }, "25", "нет таблицы табло 2 остановки 5"},
+        {"a board's table gone", [](const fs::path& d) { fs::remove(d / "25" / "02050.tab"); }, "25",
+         "нет таблицы табло 2 остановки 5"},
         {"a stop's tables gone",
          [](const fs::path& d) {
              for (const char* e : {"0", "2"})
