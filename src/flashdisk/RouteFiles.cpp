@@ -28,10 +28,10 @@ constexpr size_t kZoneRecord = 17;
 constexpr size_t kTriggerRecord = kZoneRecord + 4;
 
 // The label lines of the driver display, by event kind (departure, approach, arrival, end).
-constexpr std::array<std::string_view, 4> kLabels = {"D30  \xCE\xF2\xEF\xF0\xE0\xE2\xEA\xE0 \xEA \xEE\xF1\xF2. ",
-                                                     "D30\xCF\xF0\xE8\xE1\xEB\xE8\xE6\xE5\xED\xE8\xE5 \xEA \xEE\xF1\xF2.",
-                                                     "D30     \xCE\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0    ",
-                                                     "D30     \xCA\xEE\xED\xE5\xF7\xED\xE0\xFF     "};
+constexpr std::array<std::string_view, 4> kLabels = {
+    "D30  \xCE\xF2\xEF\xF0\xE0\xE2\xEA\xE0 \xEA \xEE\xF1\xF2. ",
+    "D30\xCF\xF0\xE8\xE1\xEB\xE8\xE6\xE5\xED\xE8\xE5 \xEA \xEE\xF1\xF2.",
+    "D30     \xCE\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0    ", "D30     \xCA\xEE\xED\xE5\xF7\xED\xE0\xFF     "};
 
 // One table of a direction: where it starts and the entries it lists (offset from the start of the file
 // and length), each checked to lie within the file.
@@ -81,7 +81,8 @@ std::optional<TTable> TRouteFileReader::ReadTable(size_t start, size_t entrySize
         const size_t at = start + 2 + entrySize * i;
         const size_t offset = LittleEndian(bytes_, at, 4);
         const size_t length = LittleEndian(bytes_, at + 4, 2);
-        if (offset != expected) Fail(std::string("таблица ") + name + ": неверное смещение записи " + std::to_string(i), at);
+        if (offset != expected)
+            Fail(std::string("таблица ") + name + ": неверное смещение записи " + std::to_string(i), at);
         if (!Fits(start, offset) || !Fits(start + offset, length)) {
             Fail(std::string("таблица ") + name + ": запись " + std::to_string(i) + " за концом файла", at);
             return std::nullopt;
@@ -104,7 +105,8 @@ void TRouteFileReader::ReadTriggers(size_t start, size_t count, size_t events, T
         const uint32_t exit = LittleEndian(bytes_, at + kZoneRecord + 2, 2);
         for (const uint32_t e : {enter, exit})
             if (e != kNoEvent && e >= events)
-                Fail("зона " + std::to_string(i) + " называет событие " + std::to_string(e) + ", которого нет в таблице событий",
+                Fail("зона " + std::to_string(i) + " называет событие " + std::to_string(e) +
+                         ", которого нет в таблице событий",
                      at);
         trigger.enter = enter != kNoEvent && enter < events ? static_cast<int>(enter) : -1;
         trigger.exit = exit != kNoEvent && exit < events ? static_cast<int>(exit) : -1;
@@ -184,7 +186,8 @@ void TRouteFileReader::ReadEvents(const TTable& events, const TTable& scripts, T
                 reading_.Error(file_, "неизвестная команда «" + Cp1251ToUtf8(command) + "»", where, place);
             }
         }
-        if (nextKind < 0) reading_.Error(file_, "нет строки D30 с видом следующего события", "событие " + std::to_string(i), place);
+        if (nextKind < 0)
+            reading_.Error(file_, "нет строки D30 с видом следующего события", "событие " + std::to_string(i), place);
         if (kind == 2) ++stop;
         if (nextKind == 2 && !event.display.empty()) {
             if (direction.stopNames.size() <= static_cast<size_t>(stop)) direction.stopNames.resize(stop + 1);
@@ -235,7 +238,8 @@ std::optional<size_t> TRouteFileReader::ReadDirection(size_t d, size_t expectedB
     if (offsets[2] != expected) Fail("таблица событий направления " + std::to_string(d) + " не на своём месте", at + 8);
     const auto events = ReadTable(offsets[2], 6, "событий");
     if (!events) return std::nullopt;
-    if (offsets[3] != events->end) Fail("таблица программ направления " + std::to_string(d) + " не на своём месте", at + 12);
+    if (offsets[3] != events->end)
+        Fail("таблица программ направления " + std::to_string(d) + " не на своём месте", at + 12);
     const auto scripts = ReadTable(offsets[3], 8, "программ табло");
     if (!scripts) return std::nullopt;
     ReadTriggers(zones, zoneCount, events->entries.size(), direction);

@@ -24,9 +24,10 @@ void FillDirection(TDiskReading& reading, const std::string& folder, TDiskPlace 
     for (int k = 0; k <= last; ++k) {
         place.stop = k;
         if (!stops.contains(k))
-            reading.Error(folder, "нет таблиц остановки " + std::to_string(k) + " направления " +
-                                      std::to_string(direction.number),
-                          {}, place);
+            reading.Error(
+                folder,
+                "нет таблиц остановки " + std::to_string(k) + " направления " + std::to_string(direction.number), {},
+                place);
     }
     std::map<int, bool> shown;  // boards that have had a table so far
     for (const auto& [k, events] : stops) {
@@ -59,8 +60,8 @@ void ReadRouteFolder(TDiskReading& reading, const TFolderEntry& entry, TDiskRout
         const std::string relative = entry.name + "/" + file.name;
         std::smatch m;
         if (!file.RegularFile() || !std::regex_match(file.name, m, kName)) {
-            reading.Error(relative, "имя не вида P b kk E .tab (направление, табло, остановка, событие 0 или 2)",
-                          {}, place);
+            reading.Error(relative, "имя не вида P b kk E .tab (направление, табло, остановка, событие 0 или 2)", {},
+                          place);
             continue;
         }
         const int p = std::stoi(m[1]);
