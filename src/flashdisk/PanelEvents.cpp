@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "flashdisk/DiskReading.h"
+#include "flashdisk/FullSetRecords.h"
 #include "flashdisk/LayoutReading.h"
 #include "platform/Collation.h"
 #include "platform/FolderListing.h"
@@ -21,6 +22,8 @@
 namespace tablo {
 
 namespace {
+
+using fullset::LittleEndian;
 
 constexpr std::array<std::string_view, 4> kPanels = {"front", "side", "back", "cabin"};
 constexpr size_t kEventListLimit = static_cast<size_t>(16) << 20;
@@ -225,8 +228,10 @@ void TEventListReader::ReadList(TDiskDirection& direction, std::string& listName
         TZoneTrigger trigger;
         trigger.stop = stop;
         trigger.source = file_ + ", строка " + std::to_string(at_ + 1);
-        if (auto stopName = Take(4, "<name>", "</name>")) direction.stopNames.emplace_back(*stopName);
-        else direction.stopNames.emplace_back();
+        if (auto stopName = Take(4, "<name>", "</name>"))
+            direction.stopNames.emplace_back(*stopName);
+        else
+            direction.stopNames.emplace_back();
         if (Next(4, "<zone shape=circle>")) {
             ++at_;
             const TLine& pointLine = lines_[std::min(at_, lines_.size() - 1)];
@@ -249,8 +254,10 @@ void TEventListReader::ReadList(TDiskDirection& direction, std::string& listName
             }
             if (radius) {
                 const auto r = Number(*radius);
-                if (!r || *r < 0) Fail(radiusLine, "неверный радиус зоны");
-                else trigger.zone.radius = *r;
+                if (!r || *r < 0)
+                    Fail(radiusLine, "неверный радиус зоны");
+                else
+                    trigger.zone.radius = *r;
             }
         } else if (Next(4, "<zone shape=rectangle>")) {
             // The placeholder of a stop without a point: no zone.
@@ -313,7 +320,8 @@ void TEventListReader::ReadRoute(TDiskRoute& route) {
         auto& direction = route.directions[static_cast<size_t>(d)];
         direction.next = d + 1 < count ? d + 1 : 0;
         for (int n = 0; n < count; ++n)
-            if (!nextLists[static_cast<size_t>(d)].empty() && names[static_cast<size_t>(n)] == nextLists[static_cast<size_t>(d)])
+            if (!nextLists[static_cast<size_t>(d)].empty() &&
+                names[static_cast<size_t>(n)] == nextLists[static_cast<size_t>(d)])
                 direction.next = n;
     }
 }
@@ -335,12 +343,14 @@ void TEventListReader::ReadFonts() {
 }  // namespace
 
 void ReadPanelEvents(TDiskReading& reading) {
-    if (auto fonts = reading.Read("Fonts.evt", {}, kEventListLimit)) TEventListReader(reading, "Fonts.evt", *fonts, {}).ReadFonts();
+    reading.Disk().layout = TDiskLayout::PanelEvents;
+    if (auto fonts = reading.Read("Fonts.evt", {}, kEventListLimit))
+        TEventListReader(reading, "Fonts.evt", *fonts, {}).ReadFonts();
     TDiskGroup group;
     group.number = 1;
     for (const auto& entry : FolderEntries(reading.Disk().root)) {
-        if (!entry.RegularFile() || entry.text.size() < 4 || !SameText(entry.text.substr(entry.text.size() - 4), ".evt") ||
-            SameText(entry.text, "Fonts.evt"))
+        if (!entry.RegularFile() || entry.text.size() < 4 ||
+            !SameText(entry.text.substr(entry.text.size() - 4), ".evt") || SameText(entry.text, "Fonts.evt"))
             continue;
         TDiskRoute route;
         route.position = static_cast<int>(group.routes.size());

@@ -15,6 +15,7 @@
 
 #include "flashdisk/DiskReading.h"
 #include "flashdisk/FullSetParts.h"
+#include "flashdisk/FullSetRecords.h"
 #include "flashdisk/LayoutReading.h"
 #include "platform/Crc.h"
 #include "platform/Text.h"
@@ -22,6 +23,8 @@
 namespace tablo {
 
 namespace {
+
+using fullset::LittleEndian;
 
 constexpr uint32_t kNoEvent = 0xFFFF;
 constexpr size_t kZoneRecord = 17;
@@ -56,6 +59,8 @@ private:
     std::optional<TTable> ReadTable(size_t start, size_t entrySize, const char* name);
     std::optional<size_t> ReadDirection(size_t d, size_t expectedBlock, TDiskDirection& direction);
     void ReadEvents(const TTable& events, const TTable& scripts, TDiskDirection& direction);
+    // The program a board plays: colour boards' programs without their colour suffix.
+    std::string ProgramOfBoard(const std::string& program, int board) const;
     void ReadTriggers(size_t start, size_t count, size_t events, TDiskDirection& direction);
 
     TDiskReading& reading_;
@@ -95,11 +100,18 @@ std::optional<TTable> TRouteFileReader::ReadTable(size_t start, size_t entrySize
     return table;
 }
 
+std::string TRouteFileReader::ProgramOfBoard(const std::string& program, int board) const {
+    return reading_.Profile().Boards[static_cast<size_t>(board)].Color ? fullset::WithoutColourSuffix(program)
+                                                                       : program;
+}
+
 void TRouteFileReader::ReadTriggers(size_t start, size_t count, size_t events, TDiskDirection& direction) {
     for (size_t i = 0; i < count; ++i) {
         const size_t at = start + 2 + kTriggerRecord * i;
         TZoneTrigger trigger;
-        trigger.zone = ZoneFromRecord(bytes_.substr(at, kZoneRecord));
+        if (const std::string problem = fullset::DecodeZone(bytes_.substr(at, kZoneRecord), trigger.zone);
+            !problem.empty())
+            Fail("зона " + std::to_string(i) + ": " + problem, at);
         trigger.source = file_ + ", направление " + std::to_string(direction.number) + ", зона " + std::to_string(i);
         const uint32_t enter = LittleEndian(bytes_, at + kZoneRecord, 2);
         const uint32_t exit = LittleEndian(bytes_, at + kZoneRecord + 2, 2);
@@ -181,7 +193,7 @@ void TRouteFileReader::ReadEvents(const TTable& events, const TTable& scripts, T
                 event.boards.push_back({.board = board,
                                         .source = file_ + ", направление " + std::to_string(direction.number) +
                                                   ", программа " + std::to_string(index),
-                                        .program = WithoutColourSuffix(programs[index], reading_.Profile(), board)});
+                                        .program = ProgramOfBoard(programs[index], board)});
             } else {
                 reading_.Error(file_, "неизвестная команда «" + Cp1251ToUtf8(command) + "»", where, place);
             }
@@ -275,6 +287,7 @@ void TRouteFileReader::Read(TDiskRoute& route) {
 }  // namespace
 
 void ReadRouteFiles(TDiskReading& reading) {
+    reading.Disk().layout = TDiskLayout::RouteFiles;
     ReadGroupsAndRoutes(reading);
     ReadSystemFolder(reading);
     auto& groups = reading.Disk().groups;

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "flashdisk/DiskReading.h"
+#include "flashdisk/FullSetRecords.h"
 #include "flashdisk/LayoutReading.h"
 #include "platform/Collation.h"
 #include "platform/FolderListing.h"
@@ -76,7 +77,7 @@ void ReadRouteFolder(TDiskReading& reading, const TFolderEntry& entry, TDiskRout
         TDiskPlace at = place;
         at.direction = p;
         at.stop = k;
-        auto program = ReadFramedFile(reading, relative, at);
+        auto program = reading.ReadFramed(relative, at);
         if (!program) continue;
         directions[p][k][e][b] = TBoardSwitch{.board = b, .source = relative, .program = std::move(*program)};
     }
@@ -94,8 +95,9 @@ void ReadRouteFolder(TDiskReading& reading, const TFolderEntry& entry, TDiskRout
 }  // namespace
 
 void ReadTableSet(TDiskReading& reading) {
+    reading.Disk().layout = TDiskLayout::TableSet;
     ReadFontsFile(reading, "Fonts.dat");
-    ReadFramedFile(reading, "Brigh.dat");
+    reading.ReadFramed("Brigh.dat");
     TDiskGroup group;
     group.number = 1;
     for (const auto& entry : FolderEntries(reading.Disk().root)) {

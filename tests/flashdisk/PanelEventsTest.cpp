@@ -121,7 +121,10 @@ TEST(PanelEvents, DamagedListsAreFound) {
     const std::vector<TCase> cases = {
         {"unknown line", "\t\t\t\t\t<delay time=10/>", "\t\t\t\t\t<blink/>", "не разобрана", "строка 19"},
         {"wrong indent", "\t\t\t\t\t</panel>", "\t\t\t\t</panel>", "</panel>", "строка 16"},
-        {"letter outside the 6-bit text", "\xC0\xE0\xC1\xC1", "\xC0\xE0\xC1" "A", "6-битном", "строка 15"},
+        {"letter outside the 6-bit text", "\xC0\xE0\xC1\xC1",
+         "\xC0\xE0\xC1"
+         "A",
+         "6-битном", "строка 15"},
         {"flipped CRC letter", "\xEA\xEF<", "\xEA\xEE<", "контрольная сумма", "строка 15"},
         {"bad latitude", "lat=53.90660", "lat=5x.9", "координаты", "строка 10"},
         {"cut short", "\t\t\t</event>\r\n\t\t</block>\r\n\t</block>\r\n</eventlist>\r\n", "", "оборван", "строка 21"},

@@ -65,7 +65,7 @@ TEST(TableSet, DamagedFilesAreFound) {
     };
     const std::vector<TCase> cases = {
         {"truncated table", [](const fs::path& d) { fs::resize_file(d / "25" / "00032.tab", 3); }, "25/00032.tab",
-         "блок короче"},
+         "короче заголовка"},
         {"frame longer than the file",
          [](const fs::path& d) {
              const auto size = fs::file_size(d / "25" / "00032.tab");
