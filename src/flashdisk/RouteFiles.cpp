@@ -177,7 +177,7 @@ void TRouteFileReader::ReadEvents(const TTable& events, const TTable& scripts, T
                     if (command == kLabels[k]) nextKind = static_cast<int>(k);
                 if (command.rfind("D30", 0) != 0) event.display.push_back(command);
             } else if (command[0] == 'P' && command.size() > 1) {
-                event.sounds.push_back("Sounds/" + Cp1251ToUtf8(command.substr(1)) + ".mp3");
+                event.sounds.push_back("Sounds/" + Cp1251ToUtf8(command.substr(1)));
             } else if (command == "S") {
                 event.schedule = true;
             } else if (command == "W") {

@@ -61,6 +61,8 @@ TEST(RouteFiles, DemoReadsAsTheProjectHasIt) {
     EXPECT_EQ(first.stopNames.front(), Cp("Каменная Горка"));
     EXPECT_EQ(first.stopNames.back(), Cp("Восток"));
     EXPECT_EQ(first.next, 1);
+    // Sounds are named with their extension, as the Sounds folder holds them.
+    EXPECT_EQ(first.events.back().sounds.front().rfind(".mp3"), first.events.back().sounds.front().size() - 4);
     EXPECT_FALSE(first.events.front().boards.empty());
 }
 
@@ -82,7 +84,7 @@ TEST(RouteFiles, HandMadeFileGivesItsDirection) {
     ASSERT_EQ(direction.events.size(), 1u);
     const auto& event = direction.events[0];
     EXPECT_EQ(event.kind, 0);
-    EXPECT_EQ(event.sounds, std::vector<std::string>{"Sounds/gongICH0.mp3"});
+    EXPECT_EQ(event.sounds, std::vector<std::string>{"Sounds/gongICH0"});
     ASSERT_EQ(event.boards.size(), 1u);
     EXPECT_EQ(event.boards[0].board, 0);
     EXPECT_EQ(event.boards[0].program, "AB");
