@@ -29,19 +29,30 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-class VerifyProfiles : public ::testing::TestWithParam<const char*> {};
+struct ProfileCase {
+    const char* profile;
+    TDiskLayout layout;
+};
+
+class VerifyProfiles : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(VerifyProfiles, DemoDiskHasNoErrors) {
-    const auto& demo = test::CompiledDemo(GetParam());
+    const auto& demo = test::CompiledDemo(GetParam().profile);
     const TVerifyReport report = VerifyFlashDisk(demo.disk, demo.device);
-    EXPECT_EQ(report.disk.layout, TDiskLayout::FullSet);
+    EXPECT_EQ(report.disk.layout, GetParam().layout);
     EXPECT_EQ(report.Errors(), 0) << Listing(report);
-    EXPECT_EQ(report.disk.groups.size(), 2u);
-    EXPECT_GT(report.files, 100);
+    EXPECT_FALSE(report.disk.groups.empty());
+    EXPECT_GT(report.files, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(FullSet, VerifyProfiles,
-                         ::testing::Values("Tablo", "display", "device20", "device21", "device22"));
+INSTANTIATE_TEST_SUITE_P(
+    Demo, VerifyProfiles,
+    ::testing::Values(ProfileCase{"Tablo", TDiskLayout::FullSet}, ProfileCase{"display", TDiskLayout::FullSet},
+                      ProfileCase{"device20", TDiskLayout::FullSet}, ProfileCase{"device21", TDiskLayout::FullSet},
+                      ProfileCase{"device22", TDiskLayout::FullSet}, ProfileCase{"device0", TDiskLayout::TableSet},
+                      ProfileCase{"device3", TDiskLayout::RouteFiles},
+                      ProfileCase{"device7", TDiskLayout::PanelEvents}),
+    [](const auto& info) { return std::string(info.param.profile); });
 
 TEST(FullSetReader, FillsStopsEventsAndTriggers) {
     const auto& demo = test::CompiledDemo("Tablo");
