@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kRecordSize = 32;
 constexpr size_t kZoneSize = 17;
 constexpr double kUnitsPerDegree = 60.0 * 65536.0;  // angles are stored in 1/65536 arc-minute
 constexpr uint8_t kProgramEnd = 250;
@@ -93,11 +92,9 @@ public:
         const std::string file = route_.folder + "/Dir.inf";
         const auto bytes = reading_.Read(file, Place(-1), 1 << 16);
         if (!bytes) return;
-        if (bytes->size() % kRecordSize != 0)
-            reading_.Error(file, "длина файла " + std::to_string(bytes->size()) + " не кратна 32 байтам",
-                           "байт " + std::to_string(bytes->size() / kRecordSize * kRecordSize), Place(-1));
-        for (size_t i = 0; (i + 1) * kRecordSize <= bytes->size(); ++i) {
-            const std::string_view r = std::string_view(*bytes).substr(i * kRecordSize, kRecordSize);
+        const auto records = Records(reading_, file, *bytes, Place(-1));
+        for (size_t i = 0; i < records.size(); ++i) {
+            const std::string_view r = records[i];
             if (r.find_first_not_of('\0') == std::string_view::npos) continue;  // a direction without stops
             ReadDirectionRecord(file, r, static_cast<int>(i));
         }
@@ -266,11 +263,9 @@ private:
         const int p = direction.number;
         const auto bytes = reading_.Read(file, Place(p), 1 << 20);
         if (!bytes) return;
-        if (bytes->size() % kRecordSize != 0)
-            reading_.Error(file, "длина файла " + std::to_string(bytes->size()) + " не кратна 32 байтам",
-                           "байт " + std::to_string(bytes->size() / kRecordSize * kRecordSize), Place(p));
-        for (size_t i = 0; (i + 1) * kRecordSize <= bytes->size(); ++i) {
-            const std::string_view r = std::string_view(*bytes).substr(i * kRecordSize, kRecordSize);
+        const auto records = Records(reading_, file, *bytes, Place(p));
+        for (size_t i = 0; i < records.size(); ++i) {
+            const std::string_view r = records[i];
             const std::string where = RecordWhere(i);
             TZoneTrigger trigger;
             trigger.source = file + ", " + where;

@@ -22,23 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kRecordSize = 32;
 constexpr size_t kFontImageLimit = 30000;  // the framed Fonts.dat the controller accepts
 constexpr size_t kBrightnessSize = 48;
 constexpr size_t kDataNfoSize = 18;
-
-// The records of a file of 32-byte records; a length that is no multiple of 32 is reported and the
-// whole records before the rest are still read.
-std::vector<std::string_view> Records(TDiskReading& reading, const std::string& file, std::string_view bytes,
-                                      TDiskPlace place) {
-    if (bytes.size() % kRecordSize != 0)
-        reading.Error(file, "длина файла " + std::to_string(bytes.size()) + " не кратна 32 байтам",
-                      "байт " + std::to_string(bytes.size() / kRecordSize * kRecordSize), place);
-    std::vector<std::string_view> records;
-    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize)
-        records.push_back(bytes.substr(at, kRecordSize));
-    return records;
-}
 
 // Whether the record's bytes from `from` on are all NUL.
 bool NulPadded(std::string_view record, size_t from) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "flashdisk/DiskReading.h"
+
 namespace tablo::fullset {
 
 namespace fs = std::filesystem;
@@ -27,6 +29,17 @@ uint32_t LittleEndian(std::string_view bytes, size_t offset, int width) {
     uint32_t v = 0;
     for (int i = width - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
     return v;
+}
+
+std::vector<std::string_view> Records(TDiskReading& reading, const std::string& file, std::string_view bytes,
+                                      TDiskPlace place) {
+    if (bytes.size() % kRecordSize != 0)
+        reading.Error(file, "длина файла " + std::to_string(bytes.size()) + " не кратна 32 байтам",
+                      "байт " + std::to_string(bytes.size() / kRecordSize * kRecordSize), place);
+    std::vector<std::string_view> records;
+    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize)
+        records.push_back(bytes.substr(at, kRecordSize));
+    return records;
 }
 
 std::string RecordWhere(size_t index) { return "запись " + std::to_string(index + 1); }

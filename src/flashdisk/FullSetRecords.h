@@ -9,7 +9,18 @@
 
 #include "flashdisk/FlashDisk.h"
 
+namespace tablo {
+class TDiskReading;
+}
+
 namespace tablo::fullset {
+
+constexpr size_t kRecordSize = 32;
+
+// The 32-byte records of a file (Groups.inf, Routes.inf, Dir.inf, P.dir). A length that is no multiple
+// of 32 is reported; the whole records before the rest are still given.
+std::vector<std::string_view> Records(TDiskReading& reading, const std::string& file, std::string_view bytes,
+                                      TDiskPlace place);
 
 // The number written in decimal digits only, or nullopt (empty, another character, too long).
 std::optional<int> DecimalField(std::string_view text);
