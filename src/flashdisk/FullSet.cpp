@@ -93,12 +93,17 @@ public:
         const auto bytes = reading_.Read(file, Place(-1), 1 << 16);
         if (!bytes) return;
         const auto records = Records(reading_, file, *bytes, Place(-1));
+        // Every record keeps its direction's position, so that direction P of the project is the P-th
+        // one here; a direction without stops (a record of NUL bytes) or with a damaged record has no files.
+        std::vector<bool> read;
         for (size_t i = 0; i < records.size(); ++i) {
-            const std::string_view r = records[i];
-            if (r.find_first_not_of('\0') == std::string_view::npos) continue;  // a direction without stops
-            ReadDirectionRecord(file, r, static_cast<int>(i));
+            TDiskDirection& direction = route_.directions.emplace_back();
+            direction.number = static_cast<int>(i);
+            const bool empty = records[i].find_first_not_of('\0') == std::string_view::npos;
+            read.push_back(!empty && ReadDirectionRecord(file, records[i], direction));
         }
-        for (auto& direction : route_.directions) ReadDirection(direction);
+        for (size_t i = 0; i < route_.directions.size(); ++i)
+            if (read[i]) ReadDirection(route_.directions[i]);
     }
 
 private:
@@ -106,7 +111,8 @@ private:
 
     std::string Path(const std::string& name) const { return route_.folder + "/" + name; }
 
-    void ReadDirectionRecord(const std::string& file, std::string_view r, int index) {
+    bool ReadDirectionRecord(const std::string& file, std::string_view r, TDiskDirection& direction) {
+        const int index = direction.number;
         // P, 00 00, end name (20), " \r", last event (3 digits), next direction, NUL padding.
         const std::string where = RecordWhere(static_cast<size_t>(index));
         const auto number = DecimalField(r.substr(0, 1));
@@ -117,14 +123,12 @@ private:
         if (!number || *number != index || r[1] != '\0' || r[2] != '\0' || r.substr(23, 2) != " \r" || !last || !next ||
             nul != 1) {
             reading_.Error(file, "неверный вид записи направления", where, Place(index));
-            return;
+            return false;
         }
-        TDiskDirection direction;
-        direction.number = *number;
         direction.endName = TrimRight(r.substr(3, 20));
         direction.next = *next;
-        lastEvent_[*number] = *number * 1000 + *last;
-        route_.directions.push_back(std::move(direction));
+        lastEvent_[index] = index * 1000 + *last;
+        return true;
     }
 
     void ReadDirection(TDiskDirection& direction) {

@@ -96,6 +96,23 @@ TEST(FullSetReader, FillsStopsEventsAndTriggers) {
     EXPECT_EQ(second->display.back(), "D30  \xCE\xF2\xEF\xF0\xE0\xE2\xEA\xE0 \xEA \xEE\xF1\xF2. ");
 }
 
+TEST(FullSetReader, DirectionWithoutStopsKeepsItsPosition) {
+    // Dir.inf's first record made 32 NUL bytes: the record of a direction without stops.
+    const auto& demo = test::CompiledDemo("Tablo");
+    test::TempDir dir;
+    test::CopyDisk(demo, dir.path());
+    std::string records = test::ReadFile(dir / "001/000/Dir.inf");
+    records.replace(0, 32, std::string(32, '\0'));
+    test::WriteFile(dir / "001/000/Dir.inf", records);
+    std::vector<TDiskFinding> findings;
+    const TFlashDisk disk = ReadFlashDisk(dir.path(), demo.device, findings);
+    const auto& directions = disk.Route(0, 0)->directions;
+    ASSERT_EQ(directions.size(), 2u);
+    EXPECT_TRUE(directions[0].events.empty());
+    EXPECT_EQ(directions[1].number, 1);
+    EXPECT_NE(directions[1].Event(1000), nullptr);
+}
+
 namespace {
 
 struct PlantedFault {
