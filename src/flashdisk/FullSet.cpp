@@ -334,6 +334,8 @@ private:
                 if (!reading_.Exists(event.stopInfo))
                     reading_.Error(file, "файл сведений об остановке " + std::string(text.substr(1)) + " не найден",
                                    where, place);
+                else
+                    CheckStopInfo(event.stopInfo, place);
             } else if (text == "W")
                 ended = true;
             else
@@ -341,6 +343,14 @@ private:
         }
         if (!ended) reading_.Error(file, "нет строки конца события W", {}, place);
         return true;
+    }
+
+    // A stop information file starts with its first tagged text, the route number: 0x00, tag 0x01.
+    void CheckStopInfo(const std::string& info, TDiskPlace place) {
+        if (!checkedInfo_.insert(info).second) return;
+        const auto bytes = reading_.Read(info, place, 1 << 16);
+        if (bytes && bytes->compare(0, 2, std::string("\0\x01", 2)) != 0)
+            reading_.Error(info, "файл не начинается с номера маршрута (00 01)", "байт 0", place);
     }
 
     // "T" P b NNN + the two CRC bytes of the program file P b NNN.
@@ -441,6 +451,7 @@ private:
     TDiskRoute& route_;
     int group_;
     std::map<int, int> lastEvent_;
+    std::set<std::string> checkedInfo_;
     std::map<std::string, std::optional<std::vector<std::string>>> tables_;
 };
 

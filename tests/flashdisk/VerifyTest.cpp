@@ -181,6 +181,9 @@ const PlantedFault kFaults[] = {
      "точка остановки вне зоны приближения", "001/000/0.dir, запись 5"},
     {"TruncatedDirInf", "Tablo", [](const fs::path& d) { fs::resize_file(d / "001/000/Dir.inf", 40); },
      TFindingLevel::Error, "001/000/Dir.inf", "не кратна 32 байтам", "байт 32"},
+    // A stop information file opens with 00 01 and the route number; 01 made 5B.
+    {"StopInfoWithoutRouteNumber", "device21", [](const fs::path& d) { Flip(d / "001/000/0000", 1); },
+     TFindingLevel::Error, "001/000/0000", "не начинается с номера маршрута", "байт 0"},
     // The first 8 bytes of an archive are its file count and first name length.
     {"FlippedArchiveByte", "display", [](const fs::path& d) { Flip(d / "001/000.lzw", 100); }, TFindingLevel::Error,
      "001/000.lzw", "повреждён", ""},
