@@ -57,12 +57,25 @@ void ReadRoutes(TDiskReading& reading, TDiskGroup& group, int groupPosition) {
     }
 }
 
+// The group and route of a file of a group folder ("NNN/...") or route folder ("NNN/MMM...").
+TDiskPlace PlaceOf(const std::string& file) {
+    TDiskPlace place;
+    const auto group = DecimalField(file.substr(0, 3));
+    if (!group || *group < 1 || file.size() < 4 || file[3] != '/') return place;
+    place.group = *group - 1;
+    if (const auto route = file.size() >= 7 ? DecimalField(file.substr(4, 3)) : std::nullopt;
+        route && (file.size() == 7 || file[7] == '/' || file[7] == '.'))
+        place.route = *route;
+    return place;
+}
+
 // The files an archive packs, against the folder beside it (the archive's name without its extension).
 void CompareWithFolder(TDiskReading& reading, const std::string& file, const std::vector<TArchiveEntry>& entries) {
     const std::string folder = file.substr(0, file.rfind('.'));
+    const TDiskPlace place = PlaceOf(file);
     std::error_code ec;
     if (!fs::is_directory(reading.PathOf(folder), ec)) {
-        reading.Error(file, "нет папки " + folder + ", которую упаковывает архив");
+        reading.Error(file, "нет папки " + folder + ", которую упаковывает архив", {}, place);
         return;
     }
     std::map<std::string, bool> packed;
@@ -73,18 +86,18 @@ void CompareWithFolder(TDiskReading& reading, const std::string& file, const std
         const std::string beside = folder + "/" + name;
         const std::string where = "файл " + std::to_string(i + 1) + " архива";
         if (!reading.Exists(beside)) {
-            reading.Error(file, "файла " + name + " нет в папке " + folder, where);
+            reading.Error(file, "файла " + name + " нет в папке " + folder, where, place);
             continue;
         }
         std::error_code sizeError;
         const auto size = fs::file_size(reading.PathOf(beside), sizeError);
         const auto bytes = !sizeError && size == e.data.size() ? reading.Read(beside) : std::nullopt;
         if (!bytes || *bytes != e.data)
-            reading.Error(file, "файл " + name + " в архиве отличается от файла в папке " + folder, where);
+            reading.Error(file, "файл " + name + " в архиве отличается от файла в папке " + folder, where, place);
     }
     for (const auto& rel : FilesUnder(reading.PathOf(folder), 0)) {
         if (rel == ".nfo" || packed.count(rel)) continue;
-        reading.Error(file, "файла " + rel + " папки " + folder + " нет в архиве");
+        reading.Error(file, "файла " + rel + " папки " + folder + " нет в архиве", {}, place);
     }
 }
 
@@ -96,7 +109,7 @@ void CheckArchive(TDiskReading& reading, const std::string& file) {
     try {
         entries = ReadArchive(*bytes, ext == ".lzw", file);
     } catch (const TError& e) {
-        reading.Error(file, e.what());
+        reading.Error(file, e.what(), {}, PlaceOf(file));
         return;
     }
     // The slide package packs a folder of the work folder, not one of the disk.
@@ -107,12 +120,13 @@ void CheckManifest(TDiskReading& reading, const std::string& file) {
     const auto bytes = reading.Read(file, {}, 16 << 20);
     if (!bytes) return;
     const std::string folder = file.substr(0, file.size() - 4);  // "" or "NNN/"
+    const TDiskPlace place = PlaceOf(file);
     const std::string_view b = *bytes;
     size_t at = 0;
     for (size_t i = 0; at < b.size(); ++i) {
         const size_t nameLength = static_cast<uint8_t>(b[at]);
         if (at + 1 + nameLength + 17 > b.size()) {
-            reading.Error(file, "запись обрезана", RecordWhere(i));
+            reading.Error(file, "запись обрезана", RecordWhere(i), place);
             return;
         }
         const std::string name(b.substr(at + 1, nameLength));
@@ -124,12 +138,12 @@ void CheckManifest(TDiskReading& reading, const std::string& file) {
         const uint32_t size = LittleEndian(b, fields + 8, 4);
         const uint32_t crc = LittleEndian(b, fields + 12, 4);
         if (b[fields + 16] != '\r') {
-            reading.Error(file, "нет метки конца записи", RecordWhere(i));
+            reading.Error(file, "нет метки конца записи", RecordWhere(i), place);
             return;
         }
         at = fields + 17;
         if (!IsDeviceFileName(name)) {
-            reading.Error(file, "недопустимое имя файла в записи", RecordWhere(i));
+            reading.Error(file, "недопустимое имя файла в записи", RecordWhere(i), place);
             continue;
         }
         if (state != 1.0) continue;  // a file that did not exist when it was listed
@@ -138,7 +152,7 @@ void CheckManifest(TDiskReading& reading, const std::string& file) {
         const fs::path path = reading.PathOf(target);
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) {
-            reading.Error(file, "файл " + utf8 + " не найден", RecordWhere(i));
+            reading.Error(file, "файл " + utf8 + " не найден", RecordWhere(i), place);
             continue;
         }
         const auto actual = fs::file_size(path, ec);
@@ -146,14 +160,15 @@ void CheckManifest(TDiskReading& reading, const std::string& file) {
             reading.Error(file,
                           "размер файла " + utf8 + " " + std::to_string(actual) + " не совпадает с записью (" +
                               std::to_string(size) + ")",
-                          RecordWhere(i));
+                          RecordWhere(i), place);
             continue;
         }
         try {
             if (Crc32File(path) != crc)
-                reading.Error(file, "контрольная сумма файла " + utf8 + " не совпадает с записью", RecordWhere(i));
+                reading.Error(file, "контрольная сумма файла " + utf8 + " не совпадает с записью", RecordWhere(i),
+                              place);
         } catch (const TError&) {
-            reading.Error(file, "файл " + utf8 + " не читается", RecordWhere(i));
+            reading.Error(file, "файл " + utf8 + " не читается", RecordWhere(i), place);
         }
     }
 }

@@ -123,6 +123,8 @@ struct PlantedFault {
     const char* file;
     const char* what;   // a part of the message
     const char* where;  // exact
+    int group = 0;      // the place of the finding
+    int route = 0;
 };
 
 void Flip(const fs::path& file, size_t offset) {
@@ -189,7 +191,7 @@ const PlantedFault kFaults[] = {
      "001/000.lzw", "повреждён", ""},
     // Sounds/.nfo, record 1: name length 12, "akadL3I0.mp3", state (8), size (4), CRC at byte 25.
     {"ManifestCrcLies", "Tablo", [](const fs::path& d) { Flip(d / "Sounds/.nfo", 25); }, TFindingLevel::Error,
-     "Sounds/.nfo", "контрольная сумма файла akadL3I0.mp3 не совпадает с записью", "запись 1"},
+     "Sounds/.nfo", "контрольная сумма файла akadL3I0.mp3 не совпадает с записью", "запись 1", -1, -1},
 };
 
 }  // namespace
@@ -205,8 +207,9 @@ TEST_P(VerifyFaults, FindsThePlantedFault) {
     const TVerifyReport report = VerifyFlashDisk(dir.path(), demo.device);
     bool found = false;
     for (const auto& f : report.findings)
-        found = found || (f.level == fault.level && f.file == fault.file &&
-                          f.what.find(fault.what) != std::string::npos && f.where == fault.where);
+        found =
+            found || (f.level == fault.level && f.file == fault.file && f.what.find(fault.what) != std::string::npos &&
+                      f.where == fault.where && f.place.group == fault.group && f.place.route == fault.route);
     EXPECT_TRUE(found) << Listing(report);
     EXPECT_EQ(report.Passed(false), fault.level == TFindingLevel::Warning) << Listing(report);
     EXPECT_FALSE(report.Passed(true));
