@@ -109,6 +109,26 @@ TEST(BoardProgramCheck, DemoProgramsPlayQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// Every byte of a demo program damaged in turn, and the program cut at every length: the check names
+// a problem or lets it play, and never crashes or hangs.
+TEST(BoardProgramCheck, DamagedProgramsNeverCrash) {
+    const auto& demo = test::CompiledDemo("Tablo");
+    const auto fonts = ReadFontImage(*UnframeBlock(test::ReadFile(demo.disk / "ZOLVASYS" / "Fonts.dat")));
+    const auto program = UnframeBlock(test::ReadFile(demo.disk / "001" / "000" / "00000"));
+    ASSERT_TRUE(program);
+    const TBoardProfile& board = demo.device.Boards[0];
+    int refused = 0;
+    for (size_t i = 0; i < program->size(); ++i) {
+        for (int value : {0, 1, int{'C'}, 250, 253, 255}) {
+            std::string damaged = *program;
+            damaged[i] = static_cast<char>(value);
+            refused += !CheckBoardProgram(damaged, board, fonts.get()).empty();
+        }
+        refused += !CheckBoardProgram(program->substr(0, i), board, fonts.get()).empty();
+    }
+    EXPECT_GT(refused, static_cast<int>(program->size()));
+}
+
 TEST(SoundFileCheck, TableOfHeads) {
     test::TempDir dir;
     std::string wave = "RIFF" + Bytes({36, 0, 0, 0}) + "WAVE" + "LIST" + Bytes({2, 0, 0, 0, 0, 0}) + "fmt " +
