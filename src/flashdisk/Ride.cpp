@@ -15,8 +15,8 @@ namespace {
 
 constexpr double kMetresPerDegree = 111194.928;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSampleMetres = 5;           // finer than any zone the editor lets a stop have
-constexpr double kMaxSamples = 2'000'000;     // a longer way is sampled more coarsely
+constexpr double kSampleMetres = 5;        // finer than any zone the editor lets a stop have
+constexpr double kMaxSamples = 2'000'000;  // a longer way is sampled more coarsely
 constexpr double kDefaultSpeedKmh = 30;
 
 double LonDelta(double from, double to) {
@@ -191,8 +191,7 @@ private:
         for (size_t i = 0; i < dir_.triggers.size(); ++i) {
             const TZoneTrigger& t = dir_.triggers[i];
             if (t.zone.present && !entered_[i] && (t.enter >= 0 || t.exit >= 0))
-                ride_.problems.push_back(Place(t) + ": поездка не прошла через зону, " + EventsOf(t) +
-                                         " не выполнены");
+                ride_.problems.push_back(Place(t) + ": поездка не прошла через зону, " + EventsOf(t) + " не выполнены");
         }
     }
 

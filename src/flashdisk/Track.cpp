@@ -101,13 +101,13 @@ std::optional<double> ParseIsoTime(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
     const auto y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
     const auto h = Digits(text, 11, 2), mi = Digits(text, 14, 2), s = Digits(text, 17, 2);
-    if (!y || !mo || !d || !h || !mi || !s || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
-        text[13] != ':' || text[16] != ':' || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59 ||
-        *s > 60)
+    if (!y || !mo || !d || !h || !mi || !s || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':' || *mo < 1 || *mo > 12 || *d < 1 ||
+        *d > 31 || *h > 23 || *mi > 59 || *s > 60)
         return std::nullopt;
-    double seconds = static_cast<double>(DaysFromCivil(*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d))) *
-                         86400 +
-                     *h * 3600 + *mi * 60 + *s;
+    double seconds =
+        static_cast<double>(DaysFromCivil(*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d))) * 86400 +
+        *h * 3600 + *mi * 60 + *s;
     size_t pos = 19;
     if (pos < text.size() && text[pos] == '.') {
         double scale = 0.1;
@@ -152,8 +152,7 @@ std::vector<TTrackPoint> ReadGpx(const TXmlNode& root) {
             if (!LocalIs(node, kind)) return;
             const auto lat = node.Attribute("lat"), lon = node.Attribute("lon");
             const auto la = lat ? Number(*lat) : std::nullopt, lo = lon ? Number(*lon) : std::nullopt;
-            if (!la || !lo)
-                throw TTrackProblem{"точка " + std::to_string(points.size() + 1) + ": неверные координаты"};
+            if (!la || !lo) throw TTrackProblem{"точка " + std::to_string(points.size() + 1) + ": неверные координаты"};
             double time = NAN;
             for (TXmlNode c = node.FirstChild(); c; c = c.NextSibling())
                 if (LocalIs(c, "time")) time = TimeOf(c);

@@ -46,9 +46,17 @@ TFlashDisk Model(const std::filesystem::path& root) {
     const int stops[] = {0, 0, 1, 1, 1, 2, 2, 2};
     const int kinds[] = {0, 2, 0, 1, 2, 0, 1, 2};
     for (int n = 0; n < 8; ++n)
-        d.events.push_back({.number = n, .source = "000" + std::to_string(n) + ".evt", .stop = stops[n], .kind = kinds[n]});
-    d.events[0].boards = {{0, "001/000/00000", "\x10" "A"}};
-    d.events[4].boards = {{1, "001/000/01001", "\x08" "B"}, {0, "001/000/00001", "\x10" "C"}};
+        d.events.push_back(
+            {.number = n, .source = "000" + std::to_string(n) + ".evt", .stop = stops[n], .kind = kinds[n]});
+    d.events[0].boards = {{0, "001/000/00000",
+                           "\x10"
+                           "A"}};
+    d.events[4].boards = {{1, "001/000/01001",
+                           "\x08"
+                           "B"},
+                          {0, "001/000/00001",
+                           "\x10"
+                           "C"}};
     d.events[4].sounds = {"Sounds/a.mp3", "Sounds/b.mp3"};
     d.events[4].schedule = true;
     TDiskRoute route;
@@ -62,8 +70,8 @@ TDiskDirection& Direction(TFlashDisk& disk) { return disk.groups[0].routes[0].di
 struct TRideCase {
     const char* name;
     std::function<void(TFlashDisk&, TRideOptions&)> change;
-    std::vector<int> events;     // in the order run
-    std::string entering;        // per event: 's' start, 'i' entering, 'o' leaving
+    std::vector<int> events;  // in the order run
+    std::string entering;     // per event: 's' start, 'i' entering, 'o' leaving
     std::vector<std::string> problems;
 };
 
@@ -110,7 +118,9 @@ TEST(Ride, RunsTheEventsOfTheZonesCrossed) {
          {"остановка 1 «B» (0.dir, запись): зоны нет, события 0003 не выполняются",
           "остановка 1 «B» (0.dir, запись): зоны нет, события 0004, 0005 не выполняются"}},
         {"a track far from every zone",
-         [](TFlashDisk&, TRideOptions& o) { o.track = {{10, 10, -1}, {10.1, 10, -1}}; },
+         [](TFlashDisk&, TRideOptions& o) {
+             o.track = {{10, 10, -1}, {10.1, 10, -1}};
+         },
          {0},
          "s",
          {"поездка не вошла ни в одну зону"}},
@@ -162,9 +172,12 @@ TEST(Ride, StepsCarryStopsProgramsSoundsAndTimes) {
     EXPECT_NEAR(s.lat, StopLat(1) - 50 / kDeg, 5 / kDeg);
     ASSERT_EQ(s.switched.size(), 2u);
     EXPECT_EQ(s.switched[0].source, "001/000/01001");
-    EXPECT_EQ(s.inForce[0], "\x10" "C");
-    EXPECT_EQ(s.inForce[1], "\x08" "B");
-    EXPECT_EQ(ride.steps[3].inForce[0], "\x10" "A");
+    EXPECT_EQ(s.inForce[0], "\x10"
+                            "C");
+    EXPECT_EQ(s.inForce[1], "\x08"
+                            "B");
+    EXPECT_EQ(ride.steps[3].inForce[0], "\x10"
+                                        "A");
     EXPECT_EQ(ride.steps[3].inForce[1], "");
     const std::vector<std::pair<std::string, bool>> sounds = {{"Sounds/a.mp3", true}, {"Sounds/b.mp3", false}};
     EXPECT_EQ(s.sounds, sounds);

@@ -38,21 +38,24 @@ TEST(Track, ReadsGpxAndKml) {
     const std::string partlyTimedGpx =
         Gpx(R"(<trk><trkseg><trkpt lat="1" lon="2"><time>2024-05-01T10:00:00Z</time></trkpt>
                <trkpt lat="3" lon="4"/></trkseg></trk>)");
-    const std::string rteGpx = Gpx(R"(<wpt lat="9" lon="9"/><rte><rtept lat="1.5" lon="2.5"/><rtept lat="3" lon="4"/></rte>)");
+    const std::string rteGpx =
+        Gpx(R"(<wpt lat="9" lon="9"/><rte><rtept lat="1.5" lon="2.5"/><rtept lat="3" lon="4"/></rte>)");
     const std::string wptGpx = Gpx(R"(<wpt lat="9" lon="8"/><wpt lat="7" lon="6"/>)");
     const std::string lineKml = Kml(
         "<Placemark><Point><coordinates>1,1</coordinates></Point></Placemark>"
         "<Placemark><LineString><coordinates>\n 37.6,55.75,0\t37.61,55.76 \n</coordinates></LineString></Placemark>");
-    const std::string gxKml = Kml(
-        "<Placemark><gx:Track><when>2024-05-01T10:00:00Z</when><when>2024-05-01T10:02:00Z</when>"
-        "<gx:coord>37.6 55.75 120</gx:coord><gx:coord>37.7 55.8 121</gx:coord></gx:Track></Placemark>");
-    const std::string pointsKml = Kml(
-        "<Folder><Placemark><name>a</name><Point><coordinates>10.5,20.25,0</coordinates></Point></Placemark>"
-        "<Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,1</coordinates></LinearRing>"
-        "</outerBoundaryIs></Polygon></Placemark>"
-        "<Placemark><Point><coordinates>-11,-21</coordinates></Point></Placemark></Folder>");
+    const std::string gxKml =
+        Kml("<Placemark><gx:Track><when>2024-05-01T10:00:00Z</when><when>2024-05-01T10:02:00Z</when>"
+            "<gx:coord>37.6 55.75 120</gx:coord><gx:coord>37.7 55.8 121</gx:coord></gx:Track></Placemark>");
+    const std::string pointsKml =
+        Kml("<Folder><Placemark><name>a</name><Point><coordinates>10.5,20.25,0</coordinates></Point></Placemark>"
+            "<Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,1</coordinates></LinearRing>"
+            "</outerBoundaryIs></Polygon></Placemark>"
+            "<Placemark><Point><coordinates>-11,-21</coordinates></Point></Placemark></Folder>");
     const std::vector<TTrackCase> cases = {
-        {"trk with times, before rte", "a.gpx", timedGpx.c_str(),
+        {"trk with times, before rte",
+         "a.gpx",
+         timedGpx.c_str(),
          {{55.75, 37.6, 0}, {55.751, 37.601, 30.5}, {-33.5, -70.25, 60}}},
         {"a point without time: no times", "b.GPX", partlyTimedGpx.c_str(), {{1, 2, -1}, {3, 4, -1}}},
         {"rte before wpt", "c.gpx", rteGpx.c_str(), {{1.5, 2.5, -1}, {3, 4, -1}}},
@@ -84,9 +87,11 @@ TEST(Track, RefusesDamagedFilesNamingThem) {
         {"badlat.gpx", Gpx(R"(<trk><trkseg><trkpt lat="1" lon="2"/><trkpt lat="x" lon="2"/></trkseg></trk>)"),
          "точка 2: неверные координаты"},
         {"far.gpx", Gpx(R"(<wpt lat="91" lon="2"/>)"), "точка 1: координаты вне допустимых пределов"},
-        {"badtime.gpx", Gpx(R"(<trk><trkseg><trkpt lat="1" lon="2"><time>2024-13-01T10:00:00Z</time></trkpt></trkseg></trk>)"),
+        {"badtime.gpx",
+         Gpx(R"(<trk><trkseg><trkpt lat="1" lon="2"><time>2024-13-01T10:00:00Z</time></trkpt></trkseg></trk>)"),
          "неверное время «2024-13-01T10:00:00Z»"},
-        {"badcoord.kml", Kml("<Placemark><LineString><coordinates>37.6,55.7 37.6;55.8</coordinates></LineString></Placemark>"),
+        {"badcoord.kml",
+         Kml("<Placemark><LineString><coordinates>37.6,55.7 37.6;55.8</coordinates></LineString></Placemark>"),
          "неверные координаты «37.6;55.8»"},
         {"nan.kml", Kml("<Placemark><LineString><coordinates>nan,1</coordinates></LineString></Placemark>"),
          "неверные координаты"},
