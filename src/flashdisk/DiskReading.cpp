@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "compiler/FramedBlock.h"
+#include "platform/Crc.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 
@@ -49,6 +51,28 @@ std::optional<std::string> TDiskReading::Read(const std::string& relative, TDisk
         Error(relative, "файл не читается", {}, place);
         return std::nullopt;
     }
+}
+
+std::optional<std::string> TDiskReading::ReadFramed(const std::string& relative, TDiskPlace place) {
+    auto bytes = Read(relative, place, kMaxFramedPayload + 4);
+    if (!bytes) return std::nullopt;
+    if (std::string problem = FramedBlockProblem(*bytes); !problem.empty()) {
+        Error(relative, problem, {}, place);
+        return std::nullopt;
+    }
+    return bytes->substr(2, bytes->size() - 4);
+}
+
+std::string FramedBlockProblem(std::string_view block) {
+    if (block.size() < 4) return "файл короче заголовка блока (" + std::to_string(block.size()) + " байт)";
+    const size_t length = static_cast<uint8_t>(block[0]) | static_cast<size_t>(static_cast<uint8_t>(block[1])) << 8;
+    if (length + 4 != block.size())
+        return "длина блока " + std::to_string(length) + " не совпадает с размером файла " +
+               std::to_string(block.size());
+    const uint16_t stored =
+        static_cast<uint16_t>(static_cast<uint8_t>(block[length + 2]) | static_cast<uint8_t>(block[length + 3]) << 8);
+    if (Crc16Umts(block.substr(0, length + 2)) != stored) return "неверная контрольная сумма блока";
+    return {};
 }
 
 }  // namespace tablo

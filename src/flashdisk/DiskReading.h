@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "flashdisk/FlashDisk.h"
@@ -28,11 +29,17 @@ public:
     // reported as an error of that file (with the given place) and gives nothing.
     std::optional<std::string> Read(const std::string& relative, TDiskPlace place = {},
                                     size_t maxBytes = static_cast<size_t>(64) << 20);
+    // The payload of a file that is one framed block (length, payload, CRC-16/UMTS). A file that is
+    // missing or whose length or CRC is wrong is reported and gives nothing.
+    std::optional<std::string> ReadFramed(const std::string& relative, TDiskPlace place = {});
 
 private:
     TFlashDisk& disk_;
     std::vector<TDiskFinding>& findings_;
 };
+
+// Why the bytes are no framed block (a length that disagrees with the file, a wrong CRC), or empty. UTF-8.
+std::string FramedBlockProblem(std::string_view block);
 
 // The readers of the layouts. Each fills the disk's groups (and fonts) and reports what it finds.
 void ReadFullSet(TDiskReading& reading);

@@ -16,6 +16,7 @@ TFlashDisk ReadFlashDisk(const std::filesystem::path& dir, const DeviceProfile& 
 struct TVerifyReport {
     TFlashDisk disk;
     std::vector<TDiskFinding> findings;  // errors and warnings in the order found
+    int files = 0;                       // the files the disk holds
 
     int Errors() const;
     int Warnings() const;
