@@ -9,7 +9,8 @@
 
 namespace tablo::cli {
 
-void LoadBoard(TBoardPlayer& player, const TBoardProfile& geometry, const TFontsLib* fonts, const std::string& program) {
+void LoadBoard(TBoardPlayer& player, const TBoardProfile& geometry, const TFontsLib* fonts,
+               const std::string& program) {
     player.SetSize(geometry.Length - geometry.SofitWidth / 4, geometry.Height);
     player.SetBuiltInSofits(geometry.NumberSofit);
     player.SetFontsLib(fonts);

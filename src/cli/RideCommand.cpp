@@ -47,19 +47,34 @@ std::string StopText(const TRideStep& s) {
 
 const char* Crossing(const TRideStep& s) { return s.start ? "начало" : s.entering ? "вход" : "выход"; }
 
+// The event's kind as the driver display labels it.
+std::string KindText(const TRideStep& s) {
+    static const char* const kKinds[] = {" (отправка к остановке)", " (приближение к остановке)", " (остановка)"};
+    return s.event && s.event->kind >= 0 && s.event->kind < 3 ? kKinds[s.event->kind] : "";
+}
+
+// Whether the event changed the board's program (device type 2 names every board in every event).
+bool Changed(const TRide& ride, size_t step, const TBoardSwitch& b) {
+    if (b.board < 0 || b.board >= kBoardCount) return true;
+    const auto board = static_cast<size_t>(b.board);
+    return step == 0 || ride.steps[step - 1].inForce[board] != ride.steps[step].inForce[board];
+}
+
 std::string PictureName(const TRideStep& s, int board) {
     return ZeroPadded(s.eventNumber, 4) + "-tablo-" + std::to_string(board) + ".png";
 }
 
 void PrintText(const TRide& ride) {
-    for (const auto& s : ride.steps) {
+    for (size_t i = 0; i < ride.steps.size(); ++i) {
+        const TRideStep& s = ride.steps[i];
         std::cout << Clock(s.time) << "  " << FormatReal(s.lat, 6) << " " << FormatReal(s.lon, 6) << "  " << StopText(s)
-                  << "  " << Crossing(s) << " → событие " << ZeroPadded(s.eventNumber, 4) << "\n";
+                  << "  " << Crossing(s) << " → событие " << ZeroPadded(s.eventNumber, 4) << KindText(s) << "\n";
         if (!s.event) {
             std::cout << "  нет на диске\n";
             continue;
         }
-        for (const auto& b : s.switched) std::cout << "  табло " << b.board << ": " << b.source << "\n";
+        for (const auto& b : s.switched)
+            if (Changed(ride, i, b)) std::cout << "  табло " << b.board << ": " << b.source << "\n";
         if (!s.event->stopInfo.empty()) std::cout << "  информация: " << s.event->stopInfo << "\n";
         for (const auto& [file, present] : s.sounds)
             std::cout << "  звук: " << file << (present ? "" : " — нет на диске") << "\n";
@@ -73,9 +88,11 @@ void PrintText(const TRide& ride) {
 
 void PrintJson(const TRide& ride) {
     nlohmann::json steps = nlohmann::json::array();
-    for (const auto& s : ride.steps) {
+    for (size_t i = 0; i < ride.steps.size(); ++i) {
+        const TRideStep& s = ride.steps[i];
         nlohmann::json boards = nlohmann::json::array();
-        for (const auto& b : s.switched) boards.push_back({{"board", b.board}, {"file", b.source}});
+        for (const auto& b : s.switched)
+            boards.push_back({{"board", b.board}, {"file", b.source}, {"changed", Changed(ride, i, b)}});
         nlohmann::json sounds = nlohmann::json::array();
         for (const auto& [file, present] : s.sounds) sounds.push_back({{"file", file}, {"present", present}});
         steps.push_back({{"time", s.time},
@@ -83,8 +100,11 @@ void PrintJson(const TRide& ride) {
                          {"lon", s.lon},
                          {"stop", s.stop},
                          {"stopName", Cp1251ToUtf8(s.stopName)},
-                         {"crossing", s.start ? "start" : s.entering ? "enter" : "exit"},
+                         {"crossing", s.start      ? "start"
+                                      : s.entering ? "enter"
+                                                   : "exit"},
                          {"event", s.eventNumber},
+                         {"kind", s.event ? s.event->kind : -1},
                          {"found", s.event != nullptr},
                          {"boards", boards},
                          {"stopInfo", s.event ? s.event->stopInfo : std::string()},
@@ -99,8 +119,7 @@ void PrintJson(const TRide& ride) {
 void WritePictures(const TFlashDisk& disk, TRide& ride, const std::filesystem::path& outDir) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
-    if (!std::filesystem::is_directory(outDir, ec))
-        throw TError("Не удалось создать папку " + PathForMessage(outDir));
+    if (!std::filesystem::is_directory(outDir, ec)) throw TError("Не удалось создать папку " + PathForMessage(outDir));
     std::tm clock{};
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &clock);
@@ -153,9 +172,10 @@ int RunRide(const TArgs& args) {
     int errors = 0;
     for (const auto& f : findings) errors += f.level == TFindingLevel::Error;
     if (errors > 0)
-        std::cerr << "На диске найдено ошибок: " << errors << " (подробно: tablo verify " << PathForMessage(dir)
-                  << ")" << std::endl;
-    if (disk.groups.empty()) throw TError("Флэш-диск " + PathForMessage(dir) + " не читается: на нём нет групп маршрутов");
+        std::cerr << "На диске найдено ошибок: " << errors << " (подробно: tablo verify " << PathForMessage(dir) << ")"
+                  << std::endl;
+    if (disk.groups.empty())
+        throw TError("Флэш-диск " + PathForMessage(dir) + " не читается: на нём нет групп маршрутов");
 
     TRide ride = RideDirection(disk, group, route, direction, options);
     if (auto png = args.Option("png")) WritePictures(disk, ride, *png);
