@@ -111,7 +111,9 @@ void PrintJson(const TRide& ride) {
                          {"sounds", sounds},
                          {"schedule", s.schedule}});
     }
-    std::cout << nlohmann::json{{"steps", steps}, {"problems", ride.problems}}.dump(2) << "\n";
+    std::cout << nlohmann::json{{"steps", steps}, {"problems", ride.problems}}.dump(
+                     2, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
 }
 
 // Draws every board in force after each event; a board the profile lacks or a program that fails to
