@@ -30,6 +30,16 @@ constexpr uint8_t kProgramEnd = 250;
 constexpr size_t kColourSuffix = 5;
 constexpr int kMaxEvents = 1000;  // event numbers of a direction: P·1000 up to P·1000 + 999
 
+int32_t BigEndianSigned(std::string_view b, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return std::bit_cast<int32_t>(v);
+}
+
+}  // namespace
+
+namespace fullset {
+
 // The program without the colour suffix (four colour bytes and the sofit byte) a colour board's programs
 // carry after their end byte; the first program of a direction may have none.
 std::string WithoutColourSuffix(std::string program) {
@@ -38,12 +48,6 @@ std::string WithoutColourSuffix(std::string program) {
         static_cast<uint8_t>(program[n - 1 - kColourSuffix]) == kProgramEnd)
         program.resize(n - kColourSuffix);
     return program;
-}
-
-int32_t BigEndianSigned(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-    return std::bit_cast<int32_t>(v);
 }
 
 // Why the 17-byte zone record is no zone, or empty; the zone itself in zone.
@@ -63,6 +67,10 @@ std::string DecodeZone(std::string_view r, TDiskZone& zone) {
     if (wraps != ((flags & 1) != 0)) return "признак перехода через меридиан не совпадает с долготами зоны";
     return {};
 }
+
+}  // namespace fullset
+
+namespace {
 
 // An event number of a .dir record: 4 digits, or "----" for none; nullopt when it is neither.
 std::optional<int> EventField(std::string_view text) {

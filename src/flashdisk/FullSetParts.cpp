@@ -59,12 +59,14 @@ void ReadRoutes(TDiskReading& reading, TDiskGroup& group, int groupPosition) {
             reading.Error(file, "неверный номер маршрута в записи", RecordWhere(i), at);
             continue;
         }
-        if (r[23] != ' ' || r[24] != '\r' || !NulPadded(r, 27))
+        // The route files' records (device type 3) hold a 27-character field and the colour bytes, no line end.
+        const bool routeFiles = reading.Disk().layout == TDiskLayout::RouteFiles;
+        if (!routeFiles && (r[23] != ' ' || r[24] != '\r' || !NulPadded(r, 27)))
             reading.Error(file, "неверный вид записи маршрута", RecordWhere(i), at);
         TDiskRoute route;
         route.position = static_cast<int>(i);
         route.folder = group.folder + "/" + Padded(route.position, 3);
-        route.title = TrimRight(r.substr(3, 20));
+        route.title = TrimRight(r.substr(3, routeFiles ? 27 : 20));
         group.routes.push_back(std::move(route));
     }
 }
@@ -216,10 +218,13 @@ void ReadGroupsAndRoutes(TDiskReading& reading) {
             reading.Error(file, "неверный номер группы в записи", RecordWhere(i), at);
             continue;
         }
-        if (r[19] != '\r' || !NulPadded(r, 20)) reading.Error(file, "неверный вид записи группы", RecordWhere(i), at);
+        // The route files' records (device type 3) hold a 28-character name and end with the line end.
+        const bool routeFiles = reading.Disk().layout == TDiskLayout::RouteFiles;
+        if (routeFiles ? r[31] != '\r' : r[19] != '\r' || !NulPadded(r, 20))
+            reading.Error(file, "неверный вид записи группы", RecordWhere(i), at);
         TDiskGroup group;
         group.number = *number;
-        group.name = TrimRight(r.substr(3, 16));
+        group.name = TrimRight(r.substr(3, routeFiles ? 28 : 16));
         group.folder = Padded(*number, 3);
         groups.push_back(std::move(group));
     }

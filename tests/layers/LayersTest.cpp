@@ -41,6 +41,15 @@ std::string IncludeFault(const std::string& folder, const std::string& included)
     return {};
 }
 
+// The flash-disk readers are separate from the compiler's writers: of compiler/ they may use only the
+// reading side (the archive reader, the LZW decoder, the framed block).
+std::string ReaderFault(const std::string& folder, const std::string& path) {
+    if (folder != "flashdisk" || !path.starts_with("compiler/")) return {};
+    for (const char* allowed : {"compiler/Archive.h", "compiler/Lzw.h", "compiler/FramedBlock.h"})
+        if (path == allowed) return {};
+    return "flashdisk includes " + path + "; of compiler/ it may use only Archive.h, Lzw.h and FramedBlock.h";
+}
+
 // The faults of the #include lines of a file of the folder, each as "LINE: why".
 std::vector<std::string> IncludeFaults(const std::string& folder, const std::string& text) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]*)[>"])");
@@ -61,6 +70,7 @@ std::vector<std::string> IncludeFaults(const std::string& folder, const std::str
             why = "includes \"" + path + "\" by a relative path; write it as \"folder/name\"";
         } else if (const size_t slash = path.find('/'); slash != std::string::npos) {
             why = IncludeFault(folder, path.substr(0, slash));
+            if (why.empty()) why = ReaderFault(folder, path);
         }
         if (!why.empty()) faults.push_back(std::to_string(number) + ": " + why);
     }
@@ -102,6 +112,16 @@ TEST(Layers, CheckerAllowsOnlyFoldersBelow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IncludeFaults(c.folder, c.line).empty(), c.allowed) << c.folder << ": " << c.line;
+}
+
+TEST(Layers, FlashDiskReadersUseOnlyTheCompilersReadingSide) {
+    const std::pair<const char*, bool> cases[] = {
+        {"#include \"compiler/Archive.h\"", true},     {"#include \"compiler/Lzw.h\"", true},
+        {"#include \"compiler/FramedBlock.h\"", true}, {"#include \"compiler/Compiler.h\"", false},
+        {"#include \"compiler/SmartDir.h\"", false},   {"#include \"platform/Crc.h\"", true},
+    };
+    for (const auto& [line, allowed] : cases) EXPECT_EQ(IncludeFaults("flashdisk", line).empty(), allowed) << line;
+    EXPECT_TRUE(IncludeFaults("startup", "#include \"compiler/Compiler.h\"").empty());
 }
 
 TEST(Layers, CheckerNamesTheLineAndTheReason) {
