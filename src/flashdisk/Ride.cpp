@@ -3,7 +3,9 @@
 #include "flashdisk/Ride.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/Error.h"
@@ -50,6 +52,15 @@ public:
             const TZoneTrigger& t = dir_.triggers.front();
             if (t.enter >= 0) RunEvent(0, t.enter, true, origin, true);
             if (t.exit >= 0) RunEvent(0, t.exit, false, origin, true);
+        } else {
+            // The panels' event lists keep their start reaction as an event no trigger names, numbered
+            // before every event a trigger names.
+            int firstNamed = INT_MAX;
+            for (const auto& t : dir_.triggers)
+                for (int n : {t.enter, t.exit})
+                    if (n >= 0) firstNamed = std::min(firstNamed, n);
+            for (const auto& e : dir_.events)
+                if (e.number < firstNamed) RunEvent(kNoTrigger, e.number, false, origin, true);
         }
         bool anyZone = false;
         for (size_t i = 0; i < dir_.triggers.size(); ++i) {
@@ -132,15 +143,18 @@ private:
         inside_ = std::move(now);
     }
 
+    static constexpr size_t kNoTrigger = SIZE_MAX;
+
     void RunEvent(size_t trigger, int number, bool entering, const TTrackPoint& at, bool start, double time = 0) {
-        const TZoneTrigger& t = dir_.triggers[trigger];
+        static const TZoneTrigger kNone;
+        const TZoneTrigger& t = trigger == kNoTrigger ? kNone : dir_.triggers[trigger];
         TRideStep step;
         step.time = time;
         step.lat = at.lat;
         step.lon = at.lon;
         step.entering = entering;
         step.start = start;
-        step.trigger = static_cast<int>(trigger);
+        step.trigger = trigger == kNoTrigger ? -1 : static_cast<int>(trigger);
         step.eventNumber = number;
         step.event = dir_.Event(number);
         step.stop = step.event && step.event->stop >= 0 ? step.event->stop : t.stop;

@@ -33,7 +33,7 @@ struct TRideStep {
     std::string stopName;  // Windows-1251
     bool entering = true;  // entering the zone, or leaving it
     bool start = false;    // run as the trip begins: the direction's first record, which has no zone
-    int trigger = -1;      // the trigger record that ran it (position in the direction's triggers)
+    int trigger = -1;      // the trigger record that ran it (position in the direction's triggers), or -1
     int eventNumber = -1;
     const TDiskEvent* event = nullptr;                 // points into the disk
     std::vector<TBoardSwitch> switched;                // the programs this event switched on

@@ -79,3 +79,21 @@ TEST(RideDemo, StopsComeInTheRouteOrderWithAndWithoutATrack) {
     for (size_t i = 0; i < ride.steps.size(); ++i) EXPECT_EQ(tracked.steps[i].eventNumber, ride.steps[i].eventNumber);
     EXPECT_GT(tracked.steps.back().time, 60);
 }
+
+TEST(RideDemo, EveryGenerationRidesTheStopsInOrder) {
+    const std::vector<std::string> names = RouteStopNames();
+    for (const char* profile : {"device3", "device7", "device20", "device21", "device22"}) {
+        const auto& demo = CompiledDemo(profile);
+        std::vector<TDiskFinding> findings;
+        const TFlashDisk disk = ReadFlashDisk(demo.disk, demo.device, findings);
+        const TRide ride = RideDirection(disk, 0, 0, 0, {});
+        EXPECT_TRUE(ride.problems.empty()) << profile << ": " << ride.problems.front();
+        ASSERT_FALSE(ride.steps.empty()) << profile;
+        EXPECT_TRUE(ride.steps.front().start) << profile;
+        // The panels' event lists cut a stop's name to 22 characters.
+        std::vector<std::string> expected = names;
+        if (std::string(profile) == "device7")
+            for (auto& n : expected) n = n.substr(0, 22);
+        EXPECT_EQ(ArrivalsInOrder(ride), expected) << profile;
+    }
+}

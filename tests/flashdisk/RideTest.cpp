@@ -81,6 +81,14 @@ TEST(Ride, RunsTheEventsOfTheZonesCrossed) {
     const double side = 0.005;  // 320 m east of the stops: outside every zone
     const std::vector<TRideCase> cases = {
         {"along the zones", [](TFlashDisk&, TRideOptions&) {}, {0, 1, 2, 3, 4, 5, 6, 7}, "sioiioii", {}},
+        {"the start as an event no trigger names, as the panels keep it",
+         [](TFlashDisk& disk, TRideOptions&) {
+             auto& d = Direction(disk);
+             d.triggers.erase(d.triggers.begin());
+         },
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         "sioiioii",
+         {}},
         {"a track that passes stop 1 by",
          [&](TFlashDisk&, TRideOptions& o) {
              o.track = {{StopLat(0), kLon, -1}, {StopLat(1), kLon + side, -1}, {StopLat(2), kLon, -1}};
@@ -104,8 +112,8 @@ TEST(Ride, RunsTheEventsOfTheZonesCrossed) {
              d.triggers = {Trigger(x, 3, -1, 1), Trigger(y, 1, 2, 0)};
              o.track = {{StopLat(0), kLon, -1}, {StopLat(0) + 0.002, kLon, -1}};
          },
-         {1, 2, 3},
-         "ioi",
+         {0, 1, 2, 3},  // event 0, named by no record now, runs at the start
+         "sioi",
          {}},
         {"a stop without a point",
          [](TFlashDisk& disk, TRideOptions&) {
