@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         direction.stopNames = {"A", "B"};
         const TDiskZone a{.present = true, .latMin = 55, .latMax = 55.001, .lonMin = 37, .lonMax = 37.001};
         const TDiskZone b{.present = true, .circle = true, .lat = 55.01, .lon = 37, .radius = 100};
-        direction.triggers = {{.enter = -1, .exit = 0, .stop = 0}, {.zone = a, .enter = 1, .exit = 2, .stop = 0},
+        direction.triggers = {{.enter = -1, .exit = 0, .stop = 0},
+                              {.zone = a, .enter = 1, .exit = 2, .stop = 0},
                               {.zone = b, .enter = 3, .exit = -1, .stop = 1}};
         direction.events = {{.number = 0, .sounds = {"Sounds/a.mp3"}}, {.number = 1}, {.number = 3}};
         TDiskRoute route;
