@@ -59,8 +59,9 @@ public:
             for (const auto& t : dir_.triggers)
                 for (int n : {t.enter, t.exit})
                     if (n >= 0) firstNamed = std::min(firstNamed, n);
-            for (const auto& e : dir_.events)
-                if (e.number < firstNamed) RunEvent(kNoTrigger, e.number, false, origin, true);
+            if (firstNamed != INT_MAX)
+                for (const auto& e : dir_.events)
+                    if (e.number < firstNamed) RunEvent(kNoTrigger, e.number, false, origin, true);
         }
         bool anyZone = false;
         for (size_t i = 0; i < dir_.triggers.size(); ++i) {

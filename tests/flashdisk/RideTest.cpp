@@ -132,6 +132,11 @@ TEST(Ride, RunsTheEventsOfTheZonesCrossed) {
          {0},
          "s",
          {"поездка не вошла ни в одну зону"}},
+        {"a direction without records: no event runs",
+         [](TFlashDisk& disk, TRideOptions&) { Direction(disk).triggers.clear(); },
+         {},
+         "",
+         {"в направлении нет ни одной зоны"}},
         {"a direction without zones",
          [](TFlashDisk& disk, TRideOptions&) {
              auto& d = Direction(disk);
