@@ -8,12 +8,12 @@
 // that event was removed as a repeat plays the program in force there (the last earlier one), as the
 // route editor's play does. Only reads; writes nothing but the output file.
 #include <gif_lib.h>
-#include <png.h>
 
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 
+#include "cli/BoardRecording.h"
 #include "cli/Command.h"
 #include "fonts/BoardPicture.h"
 #include "fonts/BoardPlayer.h"
@@ -30,7 +30,6 @@ namespace tablo::cli {
 namespace {
 
 constexpr int kMaxSeconds = 120;
-constexpr bool kLargeLeds = true;  // 3 x 3 pixels per LED at a pitch of 4: a picture for people
 
 // "YYYY-MM-DD HH:MM" as the clock's fields (no time zone: the board shows them as they are).
 std::tm ParseClock(const std::string& text) {
@@ -47,66 +46,6 @@ std::tm ParseClock(const std::string& text) {
     tm.tm_min = mi;
     return tm;
 }
-
-// Plays a program on the calling thread in virtual time and hands on each picture the board shows,
-// with the millisecond it appears at.
-class TRecorder : public TBoardPlayerHost {
-public:
-    using TSink = std::function<void(const TBoardFrame&, long long atMs)>;
-    TRecorder(const std::tm& clock, long long limitMs, TSink sink)
-        : player_(*this), limitMs_(limitMs), sink_(std::move(sink)) {
-        std::tm c = clock;
-        start_ = timegm(&c);
-    }
-    TBoardPlayer& Player() { return player_; }
-
-    // Plays until the limit; returns the playback message of a bad program (nullptr when none).
-    const char* Play() {
-        player_.SetStopAtEnd(false);  // the board plays its program over and over
-        player_.Restart();
-        for (;;) {
-            const auto status = player_.Cycle();
-            if (status == TBoardPlayer::TStatus::Stopped) break;
-            if (status != TBoardPlayer::TStatus::Playing) return player_.Message();
-            // A program that loops without ever waiting (an empty endless block) shows a still picture.
-            if (++idleCycles_ > 1000000) {
-                Sleep(static_cast<int>(std::max(0LL, limitMs_ - nowMs_)));
-                break;
-            }
-        }
-        return nullptr;
-    }
-    long long NowMs() const { return nowMs_; }
-
-private:
-    void Repaint() override {}
-    bool Sleep(int ms) override {
-        idleCycles_ = 0;
-        player_.Frame(frame_);
-        if (!any_ || !(frame_ == last_)) {
-            sink_(frame_, nowMs_);
-            last_ = frame_;
-            any_ = true;
-        }
-        nowMs_ += ms;
-        return nowMs_ < limitMs_;
-    }
-    std::tm Now() override {
-        const std::time_t t = start_ + static_cast<std::time_t>(nowMs_ / 1000);
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        return tm;
-    }
-
-    TBoardPlayer player_;
-    std::time_t start_ = 0;
-    long long limitMs_;
-    long long nowMs_ = 0;
-    long idleCycles_ = 0;
-    TSink sink_;
-    TBoardFrame frame_, last_;
-    bool any_ = false;
-};
 
 // A GIF written frame by frame: a frame is put out when the next one arrives, with the hundredths of a
 // second between their starting times (so the rounding never drifts); frames that would last 0
@@ -193,40 +132,6 @@ private:
     bool started_ = false;
 };
 
-std::string PngBytes(const TBoardFrame& frame) {
-    const TBoardPicture p = RenderBoardPicture(frame, kLargeLeds, false);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw TError("Не удалось записать PNG: нет памяти");
-    }
-    std::string out;
-    std::vector<png_color> palette;
-    for (uint32_t rgb : kBoardPalette)
-        palette.push_back(
-            {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)});
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw TError("Не удалось записать PNG");
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp s, png_bytep data, png_size_t length) {
-            static_cast<std::string*>(png_get_io_ptr(s))->append(reinterpret_cast<const char*>(data), length);
-        },
-        nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < p.height; ++y)
-        png_write_row(png, p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 int RequiredIndex(const TArgs& args, const std::string& name, int count, const char* what) {
     if (!args.Option(name)) throw TUsageError{"укажите --" + name};
     const int v = args.IntOption(name, -1);
@@ -312,10 +217,7 @@ int RunPreview(const TArgs& args) {
         lastFrame = f;
     });
     TBoardPlayer& player = recorder.Player();
-    player.SetSize(geometry.Length - geometry.SofitWidth / 4, geometry.Height);
-    player.SetBuiltInSofits(geometry.NumberSofit);
-    player.SetFontsLib(&app->Fonts());
-    player.SetProgram(program.substr(1));
+    LoadBoard(player, geometry, &app->Fonts(), program);
     if (const char* message = recorder.Play()) throw TError(message);
     if (lastFrame.width == 0) player.Frame(lastFrame);
     WriteFileAtomic(outFile, gif ? gif->Finish(limitMs) : PngBytes(lastFrame));

@@ -32,11 +32,14 @@ struct TRideStep {
     int stop = -1;         // the stop of the direction, -1 when not known
     std::string stopName;  // Windows-1251
     bool entering = true;  // entering the zone, or leaving it
+    bool start = false;    // run as the trip begins: the direction's first record, which has no zone
+    int trigger = -1;      // the trigger record that ran it (position in the direction's triggers), or -1
     int eventNumber = -1;
     const TDiskEvent* event = nullptr;                 // points into the disk
     std::vector<TBoardSwitch> switched;                // the programs this event switched on
     std::array<std::string, kBoardCount> inForce;      // every board's program after the event
     std::vector<std::pair<std::string, bool>> sounds;  // files played in order; false: missing on the disk
+    bool schedule = false;                             // the day's schedule sound is played after them
 };
 
 struct TRide {
