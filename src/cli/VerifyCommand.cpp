@@ -54,7 +54,7 @@ int RunVerify(const TArgs& args) {
             if (!f.where.empty()) std::cout << " (" << f.where << ")";
             std::cout << "\n";
         }
-        std::cout << "Проверено: " << report.files << " файлов; ошибок: " << report.Errors()
+        std::cout << "Проверено файлов: " << report.files << "; ошибок: " << report.Errors()
                   << ", предупреждений: " << report.Warnings() << "\n";
     }
     return report.Passed(strict) ? kExitOk : kExitFailed;

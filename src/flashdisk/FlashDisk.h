@@ -66,19 +66,19 @@ struct TDiskZone {
 // A board program that an event switches on.
 struct TBoardSwitch {
     int board = 0;
-    std::string source;   // where the program was read: its file, or table + entry ("2.tab, запись 5")
+    std::string source;   // where the program was read (UTF-8): its file, or table + entry ("2.tab, запись 5")
     std::string program;  // the program bytes the board plays (board width byte first, no colour suffix)
 };
 
 // One event of a direction: what the controller does when a trigger runs it.
 struct TDiskEvent {
     int number = 0;                    // the number the triggers name
-    std::string source;                // where it was read (file, or file + record)
+    std::string source;                // where it was read (file, or file + record), UTF-8
     int stop = -1;                     // the stop of the direction it belongs to, -1 when not known
     int kind = -1;                     // 0 departure towards the stop, 1 approach, 2 arrival, -1 not known
     std::vector<std::string> display;  // driver-display lines in order ("D10" + text), Windows-1251
     std::vector<TBoardSwitch> boards;  // in the order the event names them
-    std::vector<std::string> sounds;   // files under the root ("Sounds/NAME.mp3"), in play order
+    std::vector<std::string> sounds;   // files under the root ("Sounds/NAME.mp3", UTF-8), in play order
     bool schedule = false;             // plays the day's schedule sound
     std::string stopInfo;              // the stop information file it shows (device 21), or empty
 };
@@ -90,7 +90,7 @@ struct TZoneTrigger {
     int enter = -1;
     int exit = -1;
     int stop = -1;       // the stop whose zone it is, -1 when not known
-    std::string source;  // file + record
+    std::string source;  // file + record, UTF-8
 };
 
 struct TDiskDirection {

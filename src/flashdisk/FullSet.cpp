@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -363,16 +364,33 @@ private:
         }
         const int board = text[2] - '0';
         const std::string program = Path(name);
-        const auto block = reading_.Read(program, place, kMaxFramedPayload + 4);
-        if (!block) return;
+        const std::optional<std::string>* block = ProgramFile(program, file, where, board, place);
+        if (!*block) return;
+        if ((*block)->substr((*block)->size() - 2) != text.substr(6, 2))
+            reading_.Error(file, "контрольная сумма в строке не совпадает с программой " + name, where, place);
+        std::string payload = (*block)->substr(2, (*block)->size() - 4);
+        event.boards.push_back({board, program, ProgramForBoard(board, std::move(payload))});
+    }
+
+    // A board program file as a valid framed block, read once however many T lines name it (the event
+    // files repeat them); a missing or damaged one is reported once, with the first line that names it.
+    const std::optional<std::string>* ProgramFile(const std::string& program, const std::string& file,
+                                                  const std::string& where, int board, TDiskPlace place) {
+        if (auto it = programs_.find(program); it != programs_.end()) return &it->second;
+        auto& result = programs_[program];
+        if (!reading_.Exists(program)) {
+            reading_.Error(program, "программа табло " + std::to_string(board) + " не найдена",
+                           "названа в " + file + ", " + where, place);
+            return &result;
+        }
+        auto block = reading_.Read(program, place, kMaxFramedPayload + 4);
+        if (!block) return &result;
         if (std::string problem = FramedBlockProblem(*block); !problem.empty()) {
             reading_.Error(program, problem, {}, place);
-            return;
+            return &result;
         }
-        if (block->substr(block->size() - 2) != text.substr(6, 2))
-            reading_.Error(file, "контрольная сумма в строке не совпадает с программой " + name, where, place);
-        std::string payload = block->substr(2, block->size() - 4);
-        event.boards.push_back({board, program, ProgramForBoard(board, std::move(payload))});
+        result = std::move(block);
+        return &result;
     }
 
     // "T" b + the entry number (2 bytes, big-endian) of the board table b.tab.
@@ -453,6 +471,7 @@ private:
     std::map<int, int> lastEvent_;
     std::set<std::string> checkedInfo_;
     std::map<std::string, std::optional<std::vector<std::string>>> tables_;
+    std::map<std::string, std::optional<std::string>> programs_;
 };
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(VerifyCommand, WarningsPassUnlessStrict) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "предупреждение: 001/000/0.dir: остановка 3 «Спортивная»: нет точки остановки (001/000/0.dir, запись "
-              "6)\nПроверено: 580 файлов; ошибок: 0, предупреждений: 1\n");
+              "6)\nПроверено файлов: 580; ошибок: 0, предупреждений: 1\n");
     EXPECT_EQ(Tablo({"verify", disk.string(), "--strict"}).status, 1);
 
     const auto j = Tablo({"verify", disk.string(), "--json"});

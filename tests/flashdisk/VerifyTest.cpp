@@ -172,7 +172,7 @@ void PlantMovedZone(const fs::path& disk) {
 
 const PlantedFault kFaults[] = {
     {"MissingProgram", "Tablo", [](const fs::path& d) { fs::remove(d / "001/000/01000"); }, TFindingLevel::Error,
-     "001/000/01000", "файл не найден", ""},
+     "001/000/01000", "программа табло 1 не найдена", "названа в 001/000/0000.evt, строка 6"},
     {"FlippedProgramCrc", "Tablo", [](const fs::path& d) { Flip(d / "001/000/00000", 112); }, TFindingLevel::Error,
      "001/000/00000", "неверная контрольная сумма блока", ""},
     {"RemovedSound", "Tablo", [](const fs::path& d) { fs::remove(d / "Sounds/stopKWM0.mp3"); }, TFindingLevel::Error,
