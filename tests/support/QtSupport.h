@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "flashdisk/Verify.h"
 #include "platform/Reporter.h"
 #include "routedata/VideoPlaylist.h"
 #include "ui/dialogs/ProjDialogs.h"
@@ -80,6 +81,39 @@ struct TFakeProjDialogs : TProjDialogs {
     bool Calendar(QWidget*, TStartup&, TReporter&) override { return ++calendarWindows, false; }
     void EditRoute(QWidget*, TStartup&, TReporter&, const QString& file) override {
         if (editRoute) editRoute(file);
+    }
+    struct TEditAt {
+        QString file;
+        int direction, stop;
+    };
+    std::vector<TEditAt> editedAt;  // the route editor opened at a stop
+    void EditRouteAt(QWidget*, TStartup&, TReporter&, const QString& file, int direction, int stop) override {
+        editedAt.push_back({file, direction, stop});
+    }
+    // The flash-disk check window: what it was given.
+    struct TDiskCheckCall {
+        QString folder;
+        TVerifyReport report;
+        std::function<TVerifyReport()> check;
+        std::function<bool(const TDiskPlace&)> canOpen;
+        std::function<void(const TDiskPlace&)> open;
+    };
+    std::vector<TDiskCheckCall> diskChecks;
+    void DiskCheck(QWidget*, const QString& folder, TVerifyReport report, std::function<TVerifyReport()> check,
+                   std::function<bool(const TDiskPlace&)> canOpen,
+                   std::function<void(const TDiskPlace&)> open) override {
+        diskChecks.push_back({folder, std::move(report), std::move(check), std::move(canOpen), std::move(open)});
+    }
+    // The ride window: what it was given.
+    struct TRideCall {
+        std::shared_ptr<const TFlashDisk> disk;
+        int group, route, direction;
+        std::function<void(int, int)> onStop;
+    };
+    std::vector<TRideCall> rides;
+    void Ride(QWidget*, std::shared_ptr<const TFlashDisk> disk, int group, int route, int direction,
+              std::function<void(int, int)> onStop) override {
+        rides.push_back({std::move(disk), group, route, direction, std::move(onStop)});
     }
     bool OpenDocument(const QString& file) override;
 };

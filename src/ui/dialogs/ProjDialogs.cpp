@@ -34,9 +34,11 @@
 #include "ui/documents/ScriptDocument.h"
 #include "ui/documents/StopsDocument.h"
 #include "ui/windows/BusStopsDB.h"
+#include "ui/windows/DiskCheck.h"
 #include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
+#include "ui/windows/RideWindow.h"
 
 namespace tablo {
 
@@ -148,6 +150,34 @@ void TProjDialogs::EditRoute(QWidget* parent, TStartup& app, TReporter& reporter
     // A route that cannot be read is reported and no editor opens on an empty route in its place.
     if (!editor.OpenRoute(PathOf(file))) return;
     editor.exec();
+}
+
+void TProjDialogs::EditRouteAt(QWidget* parent, TStartup& app, TReporter& reporter, const QString& file, int direction,
+                               int stop) {
+    TfrmMain editor(app, *this, reporter, parent);
+    if (!editor.OpenRouteAt(PathOf(file), direction, stop)) return;
+    editor.exec();
+}
+
+void TProjDialogs::DiskCheck(QWidget* parent, const QString& folder, TVerifyReport report,
+                             std::function<TVerifyReport()> check, std::function<bool(const TDiskPlace&)> canOpen,
+                             std::function<void(const TDiskPlace&)> openPlace) {
+    TfrmDiskCheck window(folder, std::move(check), parent);
+    window.CanOpen = std::move(canOpen);
+    window.OpenPlace = std::move(openPlace);
+    window.Show(std::move(report));
+    window.exec();
+}
+
+void TProjDialogs::Ride(QWidget* parent, std::shared_ptr<const TFlashDisk> disk, int group, int route, int direction,
+                        std::function<void(int direction, int stop)> onStop) {
+    TfrmRide window(std::move(disk), group, route, direction, player, parent);
+    window.OnStop = std::move(onStop);
+    window.ChooseTrack = [&window](const QString& start) {
+        return QFileDialog::getOpenFileName(&window, "Трек поездки", start, "Треки GPS (*.gpx *.kml);;Все файлы (*)");
+    };
+    window.Ride();
+    window.exec();
 }
 
 QString TProjDialogs::OpenRouteFile(QWidget* parent, const QString& start) {

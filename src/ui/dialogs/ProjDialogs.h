@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ class QWidget;
 namespace tablo {
 
 class TBusStopDescription;
+struct TDiskPlace;
+struct TFlashDisk;
+struct TVerifyReport;
 class TMessageDB;
 class TPlayList;
 class TRoute;
@@ -71,6 +75,9 @@ public:
     virtual QString NewRoute(QWidget* parent, TStartup& app, TReporter& reporter);
     // "Редактировать маршрут": the route editor on a route file, modal.
     virtual void EditRoute(QWidget* parent, TStartup& app, TReporter& reporter, const QString& file);
+    // The same with the stop at position stop of direction selected (the flash-disk check shows a stop).
+    virtual void EditRouteAt(QWidget* parent, TStartup& app, TReporter& reporter, const QString& file, int direction,
+                             int stop);
     // A route file to open / to save to (.bus); empty when cancelled.
     virtual QString OpenRouteFile(QWidget* parent, const QString& start);
     virtual QString SaveRouteFile(QWidget* parent, const QString& start);
@@ -100,6 +107,17 @@ public:
     // "Настройка яркости" and "Настройка расписания": true when saved.
     virtual bool Brightness(QWidget* parent, TStartup& app, TReporter& reporter);
     virtual bool Calendar(QWidget* parent, TStartup& app, TReporter& reporter);
+
+    // ---- The compiled flash disk ----
+    // "Проверить флэш-диск": the findings of a check of folder, modal. check runs the check again
+    // ("Проверить снова"); openPlace opens the route editor at a finding's place, canOpen says whether the
+    // project has that route.
+    virtual void DiskCheck(QWidget* parent, const QString& folder, TVerifyReport report,
+                           std::function<TVerifyReport()> check, std::function<bool(const TDiskPlace&)> canOpen,
+                           std::function<void(const TDiskPlace&)> openPlace);
+    // "Поездка": the ride of a route of the disk, modal; onStop follows the stops of the events run.
+    virtual void Ride(QWidget* parent, std::shared_ptr<const TFlashDisk> disk, int group, int route, int direction,
+                      std::function<void(int direction, int stop)> onStop);
 
     // Opens a file with the desktop's program for it (the user guide); false when that failed.
     virtual bool OpenDocument(const QString& file);

@@ -15,11 +15,13 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <QUndoStack>
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "flashdisk/Verify.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
@@ -62,10 +64,12 @@
 #include "ui/widgets/PlayListEditor.h"
 #include "ui/widgets/ProgressPanel.h"
 #include "ui/windows/BusStopsDB.h"
+#include "ui/windows/DiskCheck.h"
 #include "ui/windows/FrmMain.h"
 #include "ui/windows/FrmMainProj.h"
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
+#include "ui/windows/RideWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -385,6 +389,40 @@ int Run(int argc, char** argv) {
         TfrmEditVideoPlayList video(videos, true, app.Setup(), reporter);
         video.Files()->item(1)->setSelected(true);
         Shot(&video, "video-playlist");
+    }
+    {
+        // The check of the compiled folder with a sound and a board program taken away, and the ride of
+        // the first route a few events in, its boards playing.
+        const fs::path flash = root / "flash";
+        const fs::path damaged = root / "flash-damaged";
+        fs::copy(flash, damaged, fs::copy_options::recursive);
+        const DeviceProfile profile = app.Profile();
+        std::vector<TDiskFinding> found;
+        const TFlashDisk compiled = ReadFlashDisk(flash, profile, found);
+        if (const TDiskRoute* route = compiled.Route(0, 0); route && !route->directions.empty())
+            for (const TDiskEvent& event : route->directions[0].events)
+                if (event.stop == 2 && !event.sounds.empty()) {
+                    fs::remove(damaged / event.sounds.back());
+                    break;
+                }
+        fs::remove(damaged / "001" / "000" / "01001");
+        TfrmDiskCheck check(NativeText(damaged), [damaged, profile] { return VerifyFlashDisk(damaged, profile); });
+        check.OpenPlace = [](const TDiskPlace&) {};
+        check.Recheck();
+        check.resize(980, 420);
+        check.show();
+        Shot(&check, "disk-check", false);
+
+        auto disk = std::make_shared<TFlashDisk>(ReadFlashDisk(flash, profile, found));
+        TfrmRide ride(disk, 0, 0, 0, nullptr);
+        ride.Ride();
+        ride.show();
+        for (int i = 0; i < 7; ++i) ride.NextEvent();
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(50);
+        }
+        Shot(&ride, "ride", false);
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QPainter>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "fonts/BoardPicture.h"
 
@@ -55,6 +56,12 @@ QSize TVisStringView::sizeHint() const {
 void TVisStringView::FitSize() {
     setFixedSize(sizeHint());
     update();
+}
+
+void TVisStringView::SetBoard(const TBoardProfile& board) {
+    SetSymbWidth(std::max(board.Length - board.SofitWidth / 4, 1));
+    SetSymbHeight(std::max<int>(board.Height, 1));
+    SetBuiltInSofits(board.NumberSofit);
 }
 
 void TVisStringView::Start() { vis_.Start(); }

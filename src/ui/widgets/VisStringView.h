@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/DeviceProfile.h"
 #include "fonts/VisString.h"
 
 namespace tablo {
@@ -27,6 +28,8 @@ public:
     // 3 x 3 pixels per LED at a pitch of 4 instead of 2 x 2.
     void SetLargeDisplay(bool large);
     bool LargeDisplay() const { return large_; }
+    // The size and route-number section of a board of the profile (the section's modules off the width).
+    void SetBoard(const TBoardProfile& board);
     void SetBuiltInSofits(bool on) {
         vis_.SetBuiltInSofits(on);
         update();

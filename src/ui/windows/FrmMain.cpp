@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "core/Setup.h"
+#include "flashdisk/DiskSearch.h"
+#include "flashdisk/Verify.h"
 #include "platform/Error.h"
 #include "platform/FileUtil.h"
 #include "platform/Paths.h"
@@ -44,6 +46,8 @@
 #include "ui/windows/ProjectActions.h"
 
 namespace tablo {
+
+namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxStops = 255;  // stops a passage can hold
@@ -282,6 +286,8 @@ void TfrmMain::CreateActions() {
     a.actPlay =
         AddWindowAction(this, "actPlay", "Показать табло остановки", "media-playback-start", QKeySequence("F5"));
     a.actStop = AddWindowAction(this, "actStop", "Остановить показ", "media-playback-stop");
+    a.actRide = AddWindowAction(this, "actRide", "Поездка", "go-jump", QKeySequence("Ctrl+F5"));
+    a.actRide->setStatusTip("Проехать маршрут по файлам флэш-диска: события, табло и объявления на каждой остановке");
     // Hints in the status bar, as the commands describe themselves.
     a.actNew->setStatusTip("Создать новый маршрут (текущий маршрут закрывается)");
     a.actOpen->setStatusTip("Открывает файл с сохраненным ранее маршрутом");
@@ -341,6 +347,7 @@ void TfrmMain::CreateActions() {
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMain::StopScript);
     connect(a.actPlay, &QAction::triggered, this, &TfrmMain::Play);
     connect(a.actStop, &QAction::triggered, this, &TfrmMain::StopPlay);
+    connect(a.actRide, &QAction::triggered, this, &TfrmMain::Ride);
 }
 
 void TfrmMain::CreateMenus(QMenuBar* bar) {
@@ -375,6 +382,8 @@ void TfrmMain::CreateMenus(QMenuBar* bar) {
     if (profile.UseStopScript) settings->addAction(a.actStopScript);
     QMenu* view = bar->addMenu("Просмотр");
     view->addActions({a.actPlay, a.actStop});
+    view->addSeparator();
+    view->addAction(a.actRide);
 }
 
 void TfrmMain::UpdateTitle() {
@@ -775,9 +784,7 @@ void TfrmMain::CreatePreviews(QWidget* panel) {
         if (board.Length == 0) continue;
         auto* view = new TVisStringView(panel);
         view->setObjectName(QString("pbBoard%1").arg(b));
-        view->SetSymbWidth(std::max(board.Length - board.SofitWidth / 4, 1));
-        view->SetSymbHeight(std::max<int>(board.Height, 1));
-        view->SetBuiltInSofits(board.NumberSofit);
+        view->SetBoard(board);
         view->Vis().SetFontsLib(&app_.Fonts());
         view->setToolTip(FromCp1251(board.Name));
         connect(view, &TVisStringView::message, this, [this](const QString& text) {
@@ -839,6 +846,34 @@ void TfrmMain::Play() {
 void TfrmMain::StopPlay() {
     for (TVisStringView* view : previews_) view->Stop();
     if (actions_.actStop) EnableAction(actions_.actStop, false, "табло не показываются");
+}
+
+void TfrmMain::Ride() {
+    const TRoute& route = doc_->Route();
+    // The folder of the last compilation when it is still there.
+    std::error_code ec;
+    fs::path start = NativePath(app_.Setup().OutDir);
+    if (start.empty() || !fs::is_directory(start, ec)) start = NativePath(app_.Setup().WorkDir);
+    const QString folder = dialogs_.ChooseFolder(
+        this, "Выберите папку с файлами для флэш-диска, подготовленными из проекта с этим маршрутом.",
+        NativeText(start));
+    if (folder.isEmpty() || !fs::is_directory(PathOf(folder), ec)) return;
+    std::vector<TDiskFinding> findings;
+    auto disk = std::make_shared<TFlashDisk>(ReadFlashDisk(PathOf(folder), app_.Profile(), findings));
+    const std::string stem = doc_->FileName().stem().string();
+    const auto at = FindRouteOnDisk(*disk, route.Number(), route.Name(), Utf8ToCp1251(stem));
+    if (!at) {
+        reporter_.Error("Маршрута «" + Cp1251ToUtf8(route.Number() + "-" + route.Name()) +
+                        "» нет среди файлов в папке " + folder.toStdString() +
+                        ". Подготовьте файлы для записи на флэш-диск из проекта с этим маршрутом и выберите их папку.");
+        return;
+    }
+    StopPlay();
+    if (doc_->IsModified())
+        statusBar_->showMessage("Поездка идёт по подготовленным файлам: несохранённых изменений маршрута в них нет",
+                                8000);
+    dialogs_.Ride(this, std::move(disk), at->first, at->second, CurrentPassage(),
+                  [this](int p, int k) { SelectStop(p, k); });
 }
 
 }  // namespace tablo

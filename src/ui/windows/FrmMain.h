@@ -45,7 +45,7 @@ struct TRouteActions {
         *actStopVideo, *actLockOrder;
     QAction *actBackward, *actGenScripts, *actTemplates, *actAddScript, *actSwap, *actPoints, *actGoogleEarth,
         *actParams, *actMessages, *actRouteVideo, *actExtSounds;
-    QAction *actTemplateConfig, *actStopsDb, *actStopScript, *actPlay, *actStop;
+    QAction *actTemplateConfig, *actStopsDb, *actStopScript, *actPlay, *actStop, *actRide;
 };
 
 class TfrmMain : public QDialog {
@@ -106,6 +106,8 @@ public:
     void ClearScript();
     void Play();
     void StopPlay();
+    // "Поездка": the route's ride on a compiled folder (chosen; the last output folder first).
+    void Ride();
 
     void done(int result) override;
 

@@ -20,6 +20,7 @@
 
 #include "compiler/CompileJob.h"
 #include "core/Setup.h"
+#include "flashdisk/Verify.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/Reporter.h"
@@ -180,6 +181,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actFileSave, &QAction::triggered, this, [this] { actFileSaveExecute(); });
     connect(a.actFileSaveAs, &QAction::triggered, this, [this] { actFileSaveAsExecute(); });
     connect(a.actCompile, &QAction::triggered, this, &TfrmMainProj::actCompileExecute);
+    connect(a.actVerifyDisk, &QAction::triggered, this, &TfrmMainProj::actVerifyDiskExecute);
     connect(a.actExit, &QAction::triggered, this, &QWidget::close);
     connect(a.actUndo, &QAction::triggered, doc_->UndoStack(), &QUndoStack::undo);
     connect(a.actRedo, &QAction::triggered, doc_->UndoStack(), &QUndoStack::redo);
@@ -233,7 +235,9 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     mnuRecent_->setObjectName("mnuRecent");
     file->addActions({a.actFileSave, a.actFileSaveAs});
     file->addSeparator();
-    file->addActions({a.actCompile, a.actExit});
+    file->addActions({a.actCompile, a.actVerifyDisk});
+    file->addSeparator();
+    file->addAction(a.actExit);
     QMenu* edit = menuBar()->addMenu("Правка");
     edit->setObjectName("mnuEdit");
     edit->addActions({a.actUndo, a.actRedo});
@@ -666,6 +670,52 @@ bool TfrmMainProj::CompileInto(const fs::path& folder) {
     return true;
 }
 
+// ---- The check of a compiled folder ----
+
+void TfrmMainProj::actVerifyDiskExecute() {
+    // The folder of the last compilation when it is still there.
+    QString start = NativeText(NativePath(app_.Setup().OutDir));
+    if (!IsFolder(start)) start = WorkDirNative();
+    const QString folder =
+        dialogs_.ChooseFolder(this, "Выберите папку с файлами, подготовленными для записи на флэш-диск.", start);
+    if (!IsFolder(folder)) return;
+    VerifyFolder(PathOf(folder));
+}
+
+bool TfrmMainProj::VerifyFolder(const fs::path& folder) {
+    const DeviceProfile profile = app_.Profile();
+    auto check = [folder, profile] { return VerifyFlashDisk(folder, profile); };
+    TVerifyReport report;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    try {
+        report = check();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!error.empty()) {
+        reporter_.Error(error);
+        return false;
+    }
+    statusBar()->showMessage(QString("Флэш-диск проверен: ошибок — %1, предупреждений — %2 (%3)")
+                                 .arg(report.Errors())
+                                 .arg(report.Warnings())
+                                 .arg(NativeText(folder)));
+    // A finding leads to the project's route at the same place: groups and routes in project order are
+    // what the compiler numbered.
+    auto canOpen = [this](const TDiskPlace& place) {
+        const TProject& project = doc_->Project();
+        return place.group >= 0 && place.group < project.GroupCount() && place.route >= 0 &&
+               place.route < project.Group(place.group).Count();
+    };
+    auto open = [this](const TDiskPlace& place) {
+        EditRouteEntry(place.group, place.route, place.direction, place.stop);
+    };
+    dialogs_.DiskCheck(this, NativeText(folder), std::move(report), check, canOpen, open);
+    return true;
+}
+
 // ---- Folders ----
 
 void TfrmMainProj::actWorkDirExecute() {
@@ -726,14 +776,20 @@ void TfrmMainProj::actNewBusExecute() {
 void TfrmMainProj::actEditBusExecute() {
     const QModelIndex current = tvProject_->currentIndex();
     if (!current.isValid() || TProjectModel::IsGroup(current)) return;
-    const int g = TProjectModel::GroupOf(current), j = current.row();
+    EditRouteEntry(TProjectModel::GroupOf(current), current.row());
+}
+
+void TfrmMainProj::EditRouteEntry(int g, int j, int direction, int stop) {
     const TRouteEntry before = TRouteEntry::Of(doc_->Project().Group(g).Item(j));
     const auto file = NativePath(app_.Setup().ExpandPath(before.path));
     if (file.empty()) {
         reporter_.Error("Файл маршрута не найден: " + Cp1251ToUtf8(before.path));
         return;
     }
-    dialogs_.EditRoute(this, app_, reporter_, NativeText(file));
+    if (direction >= 0 && stop >= 0)
+        dialogs_.EditRouteAt(this, app_, reporter_, NativeText(file), direction, stop);
+    else
+        dialogs_.EditRoute(this, app_, reporter_, NativeText(file));
     // The entry shows the route's number and name as the file now holds them, in its sorted place.
     std::unique_ptr<TProjectItem> renewed;
     try {

@@ -60,6 +60,10 @@ public:
     // Compiles the project into a folder (the non-empty folder question comes first); false when it
     // was cancelled or failed (reported).
     bool CompileInto(const std::filesystem::path& folder);
+    // Checks a compiled folder and shows what was found; false when the folder could not be checked.
+    bool VerifyFolder(const std::filesystem::path& folder);
+    // The route editor on route j of group g of the project, at a stop when direction and stop are not -1.
+    void EditRouteEntry(int g, int j, int direction = -1, int stop = -1);
     // The unsaved-changes question; true when the command may go on.
     bool CanContinue();
     // Brings the commands' enabled state up to date with the document and the selection.
@@ -71,6 +75,7 @@ public slots:
     bool actFileSaveExecute();
     bool actFileSaveAsExecute();
     void actCompileExecute();
+    void actVerifyDiskExecute();
     void actAddBusExecute();
     void actAddGroupExecute();
     void actRenameExecute();

@@ -54,6 +54,8 @@ TProjectActions CreateProjectActions(QObject* owner) {
     a.actCompile->setProperty("hint", "Подготовить файлы для записи на флэш-диск");
     a.actCompile->setStatusTip("Подготовить файлы для записи на флэш-диск");
     a.actCompile->setToolTip(ShortcutTip(a.actCompile));
+    make(a.actVerifyDisk, "actVerifyDisk", "Проверить флэш-диск", "drive-removable-media", QKeySequence("Shift+F9"));
+    a.actVerifyDisk->setStatusTip("Проверить подготовленные файлы так, как их прочтёт контроллер");
     make(a.actExit, "actExit", "Выход", "application-exit", QKeySequence("Ctrl+Q"));
     make(a.actUndo, "actUndo", "Отменить", "edit-undo", QKeySequence::Undo);
     make(a.actRedo, "actRedo", "Повторить", "edit-redo", QKeySequence("Ctrl+Y"));

@@ -11,7 +11,7 @@ class QWidget;
 namespace tablo {
 
 struct TProjectActions {
-    QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actExit;
+    QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actVerifyDisk, *actExit;
     QAction *actUndo, *actRedo;
     QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
     QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actTemplateConfig, *actVideoDir, *actImagesDir,
