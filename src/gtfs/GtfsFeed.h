@@ -71,8 +71,8 @@ public:
     const std::vector<TGtfsStop>& Stops() const { return stops_; }
     // Per route the patterns of its trips, most trips first (ties: more stops first, then feed order).
     const std::vector<TGtfsPattern>& Patterns() const { return patterns_; }
-    // Each letter that was replaced while reading, once, as "letter → replacement" in Windows-1251
-    // (the letter itself written as its Unicode number when the code page cannot show it).
+    // Each letter that was replaced while reading, once, in Windows-1251 as its Unicode number and what
+    // took its place: "U+00E9 — e", "U+04D9 — Alt+G" (the Alt letter of key G).
     const std::vector<std::string>& ReplacedLetters() const { return replacedLetters_; }
 
 private:
