@@ -278,6 +278,8 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
 
     // The routes, worked out in memory.
     std::vector<std::unique_ptr<TRoute>> built;
+    // The point of each occurrence, chosen once the stops of the database have the points they gain.
+    std::vector<std::pair<TBusStop*, int>> choices;
     std::set<std::string> fileNames;
     for (size_t k = 0; k < routes.size(); ++k) {
         const TGtfsRoute& gr = feed.Routes()[static_cast<size_t>(routes[k])];
@@ -295,7 +297,7 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
                 if (place.stop == previous) continue;  // two platforms of one stop in a row
                 previous = place.stop;
                 auto occurrence = std::make_unique<TBusStop>(descriptions[static_cast<size_t>(place.stop)]);
-                occurrence->ChoosePoint(place.slot);
+                choices.emplace_back(occurrence.get(), place.slot);
                 passage.Append(std::move(occurrence));
             }
             if (passage.Count() > 0) {
@@ -351,6 +353,7 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
                     stop.existing->Coords.CopyPoint(slot, stop.points[static_cast<size_t>(slot)]);
             }
         }
+        for (const auto& [occurrence, slot] : choices) occurrence->ChoosePoint(slot);
         for (size_t k = 0; k < built.size(); ++k) {
             std::error_code ec;
             const bool existed = fs::exists(fs::symlink_status(result.routes[k].file, ec));
