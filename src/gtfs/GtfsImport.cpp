@@ -51,8 +51,8 @@ struct TPlace {
 
 class TImportPlan {
 public:
-    TImportPlan(const TGtfsFeed& feed, TBusStopsDB& db, TGtfsImportResult& result)
-        : feed_(feed), db_(db), result_(result) {
+    TImportPlan(const TGtfsFeed& feed, const TBusStopsDB& db, TGtfsImportResult& result)
+        : feed_(feed), result_(result) {
         for (const auto& d : db.Items()) dbNames_.emplace(CollationKeyUnmemoised(d->Name.Get(0)), d);
     }
 
@@ -190,7 +190,6 @@ private:
     }
 
     const TGtfsFeed& feed_;
-    TBusStopsDB& db_;
     TGtfsImportResult& result_;
     std::unordered_map<std::string, TBusStopDescriptionPtr> dbNames_;  // by collation key
     std::unordered_set<std::string> taken_;                            // collation keys of planned names
@@ -199,26 +198,34 @@ private:
     std::vector<TPlace> places_;
 };
 
-// The route file's name: "Route" + the number's letters and digits ("_" for anything else) + ".bus".
+constexpr size_t kMaxFileNumber = 64;  // characters of the number in a route file's name
+
+// The route file's name: "Route" + the number's Latin and Cyrillic letters, digits and "-" ("_" for
+// anything else, the number cut to 64 characters) + ".bus".
 std::string RouteFileName(const std::string& shortName) {
     std::string safe;
-    for (const char ch : shortName) {
+    for (const char ch : shortName.substr(0, kMaxFileNumber)) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        const bool letter = std::isalnum(c) || c >= 0xC0 || c == 0xA8 || c == 0xB8;
-        safe += c < 0x80 ? (std::isalnum(c) || c == '-' ? ch : '_') : (letter ? ch : '_');
+        const bool keep = c < 0x80 ? std::isalnum(c) || c == '-' : c >= 0xC0 || c == 0xA8 || c == 0xB8;
+        safe += keep ? ch : '_';
     }
     return "Route" + Cp1251ToUtf8(safe) + ".bus";
 }
 
 // The stop sequence of each of up to two directions: the most common one of each direction_id (0, then
-// 1, then the trips without one).
-std::vector<const TGtfsPattern*> Directions(const TGtfsFeed& feed, int route) {
+// 1, then the trips without one). What does not fit in the route is noted.
+std::vector<const TGtfsPattern*> Directions(const TGtfsFeed& feed, int route, std::vector<std::string>& notes) {
     std::map<int, const TGtfsPattern*> best;  // patterns come most common first
     for (const auto& p : feed.Patterns())
         if (p.route == route && !best.contains(p.direction)) best[p.direction] = &p;
     std::vector<const TGtfsPattern*> out;
     for (const int d : {0, 1, -1})
         if (auto it = best.find(d); it != best.end() && out.size() < kPassages) out.push_back(it->second);
+    const std::string& number = feed.Routes()[static_cast<size_t>(route)].shortName;
+    if (best.size() > kPassages)
+        notes.push_back(Cp("У маршрута ") + number + Cp(" рейсы без direction_id не взяты: два направления уже есть"));
+    else if (out.size() == 1)
+        notes.push_back(Cp("У маршрута ") + number + Cp(" в ленте одно направление; второй рейс маршрута пуст"));
     return out;
 }
 
@@ -261,6 +268,9 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
             for (const int s : p.stops) used[static_cast<size_t>(s)] = true;
     TImportPlan plan(feed, db, result);
     plan.PlaceStops(used);
+    if (db.LastID() + result.stopsAdded >= kNoStopId)
+        throw TError("База данных остановок: номеров остановок не хватит на " + std::to_string(result.stopsAdded) +
+                     " новых; импорт не выполнен");
     Progress(options, 1, total);
 
     // The new stops' descriptions (keys are issued when they join the database).
@@ -283,7 +293,7 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
     std::set<std::string> fileNames;
     for (size_t k = 0; k < routes.size(); ++k) {
         const TGtfsRoute& gr = feed.Routes()[static_cast<size_t>(routes[k])];
-        const auto directions = Directions(feed, routes[k]);
+        const auto directions = Directions(feed, routes[k], result.notes);
         if (directions.empty()) {
             result.notes.push_back(Cp("У маршрута ") + gr.shortName + Cp(" в ленте нет рейсов; файл не записан"));
             continue;
