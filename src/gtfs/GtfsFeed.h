@@ -23,7 +23,7 @@ struct TGtfsRoute {
     std::string longName;   // route_long_name, may be empty
     int directions = 0;     // distinct direction_id values of its trips (trips without one count as one)
     int trips = 0;          // trips with at least one stop time
-    int stops = 0;          // distinct stops its trips call at
+    int stops = 0;          // distinct stops its trips call at (0 when Load was told to skip the route)
 };
 
 // A stop of stops.txt.
