@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The layers from the bottom up. Folders of one layer sit side by side and do not include each other.
 const std::vector<std::vector<std::string>> kLayers = {
-    {"platform"},  {"core"},    {"routedata", "fonts"}, {"scripts"}, {"compiler"},
+    {"platform"},  {"core"},    {"routedata", "fonts"}, {"scripts", "gtfs"}, {"compiler"},
     {"flashdisk"}, {"startup"}, {"cli", "ui"},
 };
 
