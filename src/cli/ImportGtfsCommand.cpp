@@ -53,7 +53,12 @@ int RunImportGtfs(const TArgs& args) {
         options.progress = [](int done, int total) {
             std::cerr << "\rИмпорт: " << done << " из " << total << (done == total ? "\n" : "") << std::flush;
         };
-    const TGtfsImportResult result = ImportGtfs(feed, app->Stops(), work, options);
+    TGtfsImportResult result;
+    try {
+        result = ImportGtfs(feed, app->Stops(), work, options);
+    } catch (const TGtfsRouteFileExists& e) {
+        throw TError(std::string(e.what()) + ". Заменить файлы маршрутов: --yes");
+    }
 
     std::cout << "Остановок добавлено: " << result.stopsAdded << "\n"
               << "Остановок ленты объединено с другими: " << result.stopsMerged << "\n"

@@ -423,12 +423,13 @@ private:
     }
 
     void ReadStops() {
-        int id = -1, code = -1, name = -1, lat = -1, lon = -1, type = -1, parent = -1;
+        int id = -1, code = -1, name = -1, desc = -1, lat = -1, lon = -1, type = -1, parent = -1;
         std::vector<std::string> parents;
         Table(
             "stops.txt", true, {"stop_id"},
             [&](TCsvReader& r) {
                 id = r.Column("stop_id"), code = r.Column("stop_code"), name = r.Column("stop_name");
+                desc = r.Column("stop_desc");
                 lat = r.Column("stop_lat"), lon = r.Column("stop_lon"), type = r.Column("location_type");
                 parent = r.Column("parent_station");
             },
@@ -437,6 +438,7 @@ private:
                 TGtfsStop stop;
                 stop.id = text_.Convert(stopId);
                 stop.code = Text(rec, code);
+                stop.description = Text(rec, desc);
                 stop.name = Text(rec, name);
                 if (stop.name.empty()) stop.name = stop.id;
                 const std::string typeText = Trim(rec.Get(type));

@@ -28,9 +28,10 @@ struct TGtfsRoute {
 
 // A stop of stops.txt.
 struct TGtfsStop {
-    std::string id;    // stop_id
-    std::string code;  // stop_code, may be empty
-    std::string name;  // stop_name (stop_id when empty)
+    std::string id;           // stop_id
+    std::string code;         // stop_code, may be empty
+    std::string name;         // stop_name (stop_id when empty)
+    std::string description;  // stop_desc, may be empty
     double latitude = 0;
     double longitude = 0;
     int locationType = 0;  // 0 stop or platform, 1 station, 2..4 entrances, nodes, boarding areas

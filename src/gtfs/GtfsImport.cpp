@@ -171,10 +171,12 @@ private:
         return free;
     }
 
-    // The point's description: a platform's own name, else the feed's stop code, else its stop id.
+    // The point's description: a platform's own name, else the feed's description of the stop (often the
+    // side of the street or the way it serves), else its stop code, else its stop id.
     std::string PointText(int feedStop, const std::string& stopName) const {
         const TGtfsStop& s = feed_.Stops()[static_cast<size_t>(feedStop)];
         if (s.parent >= 0 && !SameText(s.name, stopName)) return s.name;
+        if (!s.description.empty()) return s.description;
         return s.code.empty() ? s.id : s.code;
     }
 
@@ -340,8 +342,8 @@ TGtfsImportResult ImportGtfs(const TGtfsFeed& feed, TBusStopsDB& db, const fs::p
         file.stops[1] = route->StopCount(1);
         std::error_code ec;
         if (!options.overwrite && fs::exists(fs::symlink_status(file.file, ec)))
-            throw TError("Файл маршрута " + PathForMessage(file.file) +
-                         " уже существует; импорт не выполнен (замена файлов не разрешена)");
+            throw TGtfsRouteFileExists("Файл маршрута " + PathForMessage(file.file) +
+                                       " уже существует; импорт не выполнен, ничего не записано");
         result.routes.push_back(std::move(file));
         built.push_back(std::move(route));
     }

@@ -17,12 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/Error.h"
+
 namespace tablo {
 
 class TBusStopsDB;
 class TGtfsFeed;
 class TReporter;
 class TSetup;
+
+// The refusal of an import that would write over an existing route file without being allowed to.
+class TGtfsRouteFileExists : public TError {
+public:
+    using TError::TError;
+};
 
 struct TGtfsImportOptions {
     std::vector<std::string> routes;  // short names (Windows-1251) of the routes to import; empty: all

@@ -46,7 +46,8 @@ TEST_F(ImportGtfs, RefusedImportLeavesTheWorkFolderAlone) {
         std::string error;
     } cases[] = {
         {"a malformed line", "7", "trip_id,stop_id,stop_sequence\nT,A,1\nT,\"B,2\n", "stop_times.txt, строка 3"},
-        {"the demo's route 1 exists", "1", kTimes, "Route1.bus уже существует"},
+        {"the demo's route 1 exists", "1", kTimes,
+         "Route1.bus уже существует; импорт не выполнен, ничего не записано. Заменить файлы маршрутов: --yes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

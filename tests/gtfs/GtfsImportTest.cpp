@@ -20,16 +20,16 @@ namespace {
 // 0.001° of latitude is 111 m.
 const std::vector<TGtfsFeed::TTable> kFeed = {
     {"stops.txt",
-     "stop_id,stop_code,stop_name,stop_lat,stop_lon,location_type,parent_station\n"
-     "A,,Alpha,53.900,27.500,,\n"
-     "A2,,Alpha,53.901,27.500,,\n"     // 111 m from A: the same stop
-     "AF,77,Alpha,53.920,27.500,,\n"   // 2.2 km away: a stop of its own, named with its code
-     "AG,,Alpha,53.940,27.500,,\n"     // farther still, without a code: numbered
-     "B,,Beta,53.905,27.510,,\n"       // where the database's stop has its point
-     "B2,,Beta,53.9055,27.510,,\n"     // 55 m away: a point the database's stop gains
-     "S,,Vokzal,53.91005,27.520,1,\n"  // a station and its two platforms
-     "P1,,Vokzal 1,53.9101,27.520,0,S\n"
-     "P2,,Vokzal 2,53.9100,27.520,0,S\n"},
+     "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,location_type,parent_station\n"
+     "A,,Alpha,to the centre,53.900,27.500,,\n"  // the description names the point
+     "A2,,Alpha,,53.901,27.500,,\n"              // 111 m from A: the same stop
+     "AF,77,Alpha,,53.920,27.500,,\n"            // 2.2 km away: a stop of its own, named with its code
+     "AG,,Alpha,,53.940,27.500,,\n"              // farther still, without a code: numbered
+     "B,,Beta,,53.905,27.510,,\n"                // where the database's stop has its point
+     "B2,,Beta,,53.9055,27.510,,\n"              // 55 m away: a point the database's stop gains
+     "S,,Vokzal,,53.91005,27.520,1,\n"           // a station and its two platforms
+     "P1,,Vokzal 1,,53.9101,27.520,0,S\n"
+     "P2,,Vokzal 2,,53.9100,27.520,0,S\n"},
     {"routes.txt", "route_id,route_short_name,route_long_name\nR1,1,\n"},
     {"trips.txt", "route_id,trip_id,direction_id\nR1,T1,0\nR1,T2,1\n"},
     {"stop_times.txt",
@@ -77,6 +77,8 @@ TEST_F(GtfsImport, MergesNearStopsRenamesFarOnesAndAddsMissingPoints) {
 
     EXPECT_EQ(db.Count(), 5);
     EXPECT_EQ(Stop("Alpha").Coords.SetCount(), 2);
+    EXPECT_EQ(Stop("Alpha").Point(0).value, "to the centre");
+    EXPECT_EQ(Stop("Alpha").Point(1).value, "A2");  // no description, no code: the stop's id
     EXPECT_EQ(Stop("beta").Coords.SetCount(), 2);
     EXPECT_EQ(Stop("beta").id, 0);
     EXPECT_DOUBLE_EQ(Stop("beta").Point(1).latitude, 53.9055);

@@ -104,6 +104,10 @@ struct TFakeProjDialogs : TProjDialogs {
                    std::function<void(const TDiskPlace&)> open) override {
         diskChecks.push_back({folder, std::move(report), std::move(check), std::move(canOpen), std::move(open)});
     }
+    // "Импорт GTFS": what the dialog left for the project.
+    TGtfsImportDone gtfsDone;
+    int gtfsDialogs = 0;
+    TGtfsImportDone ImportGtfs(QWidget*, TStartup&, TReporter&) override { return ++gtfsDialogs, gtfsDone; }
     // The ride window: what it was given.
     struct TRideCall {
         std::shared_ptr<const TFlashDisk> disk;

@@ -1,5 +1,6 @@
 // The check of a compiled folder in the project window and the ride in the route editor, on the demo
 // project compiled by the project window.
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -76,7 +76,8 @@ TEST(DiskCheckWindow, ShowsTheFindingsFiltersThemAndOpensTheirPlace) {
     window.Show(report);
     window.show();
 
-    EXPECT_TRUE(window.Summary()->text().startsWith("Ошибок: 2, предупреждений: 1")) << window.Summary()->text().toStdString();
+    EXPECT_TRUE(window.Summary()->text().startsWith("Ошибок: 2, предупреждений: 1"))
+        << window.Summary()->text().toStdString();
     QAbstractItemModel* rows = window.Table()->model();
     ASSERT_EQ(rows->rowCount(), 3);
     EXPECT_EQ(rows->index(0, 1).data().toString(), "звуковой файл Sounds/A.mp3 не найден");
@@ -210,8 +211,7 @@ TEST_F(CompiledDemo, TheRideWindowPlaysTheEventsWithTheirBoardsAndSounds) {
     window.DirectionBox()->setCurrentIndex(1);
     EXPECT_EQ(window.Done(), 0);
     ASSERT_TRUE(window.NextEvent());
-    while (window.NextEvent()) {
-    }
+    while (window.NextEvent()) {}
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops.front().first, 1);
 }

@@ -25,6 +25,7 @@
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
+#include "ui/dialogs/GtfsImport.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/ScriptDialogs.h"
 #include "ui/dialogs/SoundFiles.h"
@@ -157,6 +158,23 @@ void TProjDialogs::EditRouteAt(QWidget* parent, TStartup& app, TReporter& report
     TfrmMain editor(app, *this, reporter, parent);
     if (!editor.OpenRouteAt(PathOf(file), direction, stop)) return;
     editor.exec();
+}
+
+TGtfsImportDone TProjDialogs::ImportGtfs(QWidget* parent, TStartup& app, TReporter&) {
+    TfrmGtfsImport dialog(app.Stops(), NativePath(app.Setup().WorkDir), parent);
+    dialog.ChooseFile = [&dialog](const QString& start) {
+        return QFileDialog::getOpenFileName(&dialog, "Данные GTFS", start, "Архивы GTFS (*.zip);;Все файлы (*)");
+    };
+    dialog.ChooseFolder = [&dialog](const QString& start) {
+        return QFileDialog::getExistingDirectory(&dialog, "Папка с таблицами GTFS", start);
+    };
+    dialog.exec();
+    TGtfsImportDone done;
+    // The files are written once imported, however the dialog was closed.
+    if (!dialog.Imported() || !dialog.AddToProject()) return done;
+    for (const TGtfsRouteFile& route : dialog.Result().routes) done.routeFiles << NativeText(route.file);
+    done.groupName = dialog.GroupName();
+    return done;
 }
 
 void TProjDialogs::DiskCheck(QWidget* parent, const QString& folder, TVerifyReport report,

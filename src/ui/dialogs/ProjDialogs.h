@@ -35,6 +35,13 @@ bool SettingsUsable(TStartup& app, TReporter& reporter);
 // "Изменения не сохранены! ..." with Yes, No and Cancel and a line on what each does.
 std::unique_ptr<QMessageBox> SaveChangesBox(QWidget* parent);
 
+// What "Импорт GTFS" leaves for the project: the route files written (native paths) and the name of the
+// group to put them in; no files when nothing is to be added.
+struct TGtfsImportDone {
+    QStringList routeFiles;
+    std::string groupName;  // Windows-1251
+};
+
 class TProjDialogs {
 public:
     // The program's one sound player (set by the editor's start-up; the dialogs that play use it).
@@ -107,6 +114,9 @@ public:
     // "Настройка яркости" and "Настройка расписания": true when saved.
     virtual bool Brightness(QWidget* parent, TStartup& app, TReporter& reporter);
     virtual bool Calendar(QWidget* parent, TStartup& app, TReporter& reporter);
+
+    // "Импорт GTFS": stops and routes from a GTFS feed into the work folder, modal.
+    virtual TGtfsImportDone ImportGtfs(QWidget* parent, TStartup& app, TReporter& reporter);
 
     // ---- The compiled flash disk ----
     // "Проверить флэш-диск": the findings of a check of folder, modal. check runs the check again

@@ -47,9 +47,12 @@ QString TRideStepsModel::StopText(const TRideStep& step) {
 
 QString TRideStepsModel::EventText(const TRideStep& step) {
     static const char* const kKinds[] = {"отправка", "приближение", "остановка"};
-    QString text = QString(step.start ? "начало" : step.entering ? "вход" : "выход") + " → " +
-                   QString("%1").arg(step.eventNumber, 4, 10, QChar('0'));
-    if (step.event && step.event->kind >= 0 && step.event->kind <= 2) text += QString(" (%1)").arg(kKinds[step.event->kind]);
+    QString text = QString(step.start      ? "начало"
+                           : step.entering ? "вход"
+                                           : "выход") +
+                   " → " + QString("%1").arg(step.eventNumber, 4, 10, QChar('0'));
+    if (step.event && step.event->kind >= 0 && step.event->kind <= 2)
+        text += QString(" (%1)").arg(kKinds[step.event->kind]);
     return text;
 }
 

@@ -47,6 +47,7 @@
 #include "ui/dialogs/ExtSound.h"
 #include "ui/dialogs/FolderDialog.h"
 #include "ui/dialogs/FontDialogs.h"
+#include "ui/dialogs/GtfsImport.h"
 #include "ui/dialogs/LanguagesTemplates.h"
 #include "ui/dialogs/MessageDbForm.h"
 #include "ui/dialogs/OpenSoundFile.h"
@@ -423,6 +424,19 @@ int Run(int argc, char** argv) {
             QThread::msleep(50);
         }
         Shot(&ride, "ride", false);
+    }
+    {
+        // "Импорт GTFS" on the demo city's feed: the routes to choose, then what the import did.
+        // The routes go to a folder of their own: the demo's work folder holds routes of the same numbers.
+        const fs::path routes = root / "gtfs-routes";
+        fs::create_directories(routes);
+        TfrmGtfsImport gtfs(app.Stops(), routes);
+        gtfs.resize(760, 560);
+        gtfs.show();
+        gtfs.LoadFeed(NativeText(root / "demo" / "gtfs"));
+        Shot(&gtfs, "gtfs-import", false);
+        gtfs.Import();
+        Shot(&gtfs, "gtfs-imported", false);
     }
     fs::remove_all(root);
     std::cout << "tablo-screenshots: " << written << " pictures in " << outDir.toStdString() << std::endl;

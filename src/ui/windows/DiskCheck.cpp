@@ -112,7 +112,8 @@ void TfrmDiskCheck::Show(TVerifyReport report) {
     else if (errors == 0)
         summary = QString("Ошибок нет, предупреждений: %1 — проверьте зоны остановок").arg(warnings);
     else
-        summary = QString("Ошибок: %1, предупреждений: %2 — не записывайте эти файлы на флэш-диск").arg(errors).arg(warnings);
+        summary =
+            QString("Ошибок: %1, предупреждений: %2 — не записывайте эти файлы на флэш-диск").arg(errors).arg(warnings);
     lbSummary_->setText(summary);
     const char* icon = errors ? "dialog-error" : warnings ? "dialog-warning" : "emblem-default";
     lbIcon_->setPixmap(EditorIcon(icon).pixmap(48, 48));

@@ -182,6 +182,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actFileSaveAs, &QAction::triggered, this, [this] { actFileSaveAsExecute(); });
     connect(a.actCompile, &QAction::triggered, this, &TfrmMainProj::actCompileExecute);
     connect(a.actVerifyDisk, &QAction::triggered, this, &TfrmMainProj::actVerifyDiskExecute);
+    connect(a.actImportGtfs, &QAction::triggered, this, &TfrmMainProj::actImportGtfsExecute);
     connect(a.actExit, &QAction::triggered, this, &QWidget::close);
     connect(a.actUndo, &QAction::triggered, doc_->UndoStack(), &QUndoStack::undo);
     connect(a.actRedo, &QAction::triggered, doc_->UndoStack(), &QUndoStack::redo);
@@ -243,7 +244,7 @@ void TfrmMainProj::CreateMenusAndToolBar() {
     edit->addActions({a.actUndo, a.actRedo});
     QMenu* project = menuBar()->addMenu("Проект");
     project->setObjectName("mnuProject");
-    project->addActions({a.actNewBus, a.actAddBus, a.actAddGroup, a.actRename, a.actDelete});
+    project->addActions({a.actNewBus, a.actAddBus, a.actImportGtfs, a.actAddGroup, a.actRename, a.actDelete});
     project->addSeparator();
     project->addActions({a.actEditBus, a.actMessages, a.actBusFormScripts});
     QMenu* settings = menuBar()->addMenu("Настройки");
@@ -482,6 +483,19 @@ void TfrmMainProj::actRenameExecute() {
 void TfrmMainProj::actAddBusExecute() {
     const QStringList files = dialogs_.RouteFiles(this, WorkDirNative());
     if (!files.isEmpty()) AddRouteFiles(files);
+}
+
+void TfrmMainProj::actImportGtfsExecute() {
+    // The import writes the work folder's stop database and route files.
+    if (!SettingsLoaded()) return;
+    const TGtfsImportDone done = dialogs_.ImportGtfs(this, app_, reporter_);
+    if (done.routeFiles.isEmpty()) return;
+    QUndoStack* undo = doc_->UndoStack();
+    undo->beginMacro("Импорт GTFS");
+    auto* group = new TAddGroupCommand(*doc_, done.groupName);
+    undo->push(group);
+    AddRouteFiles(done.routeFiles, group->Index());
+    undo->endMacro();
 }
 
 int TfrmMainProj::AddRouteFiles(const QStringList& files, int g) {

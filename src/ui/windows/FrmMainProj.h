@@ -77,6 +77,7 @@ public slots:
     void actCompileExecute();
     void actVerifyDiskExecute();
     void actAddBusExecute();
+    void actImportGtfsExecute();
     void actAddGroupExecute();
     void actRenameExecute();
     void actDeleteExecute();

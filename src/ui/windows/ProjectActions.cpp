@@ -63,6 +63,8 @@ TProjectActions CreateProjectActions(QObject* owner) {
     a.actRedo->setToolTip(ShortcutTip(a.actRedo));
     make(a.actNewBus, "actNewBus", "Новый маршрут", "list-add");
     make(a.actAddBus, "actAddBus", "Добавить маршрут", "insert-object", QKeySequence("Ctrl+R"));
+    make(a.actImportGtfs, "actImportGtfs", "Импорт GTFS...", "document-open");
+    a.actImportGtfs->setStatusTip("Остановки и маршруты из открытых данных города (GTFS)");
     make(a.actAddGroup, "actAddGroup", "Добавить группу", "folder-new", QKeySequence("Ctrl+G"));
     make(a.actRename, "actRename", "Переименовать группу", nullptr, QKeySequence("F2"));
     make(a.actDelete, "actDelete", "Удалить", "edit-delete", QKeySequence::Delete);

@@ -13,7 +13,8 @@ namespace tablo {
 struct TProjectActions {
     QAction *actFileNew, *actFileOpen, *actFileSave, *actFileSaveAs, *actCompile, *actVerifyDisk, *actExit;
     QAction *actUndo, *actRedo;
-    QAction *actNewBus, *actAddBus, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages, *actBusFormScripts;
+    QAction *actNewBus, *actAddBus, *actImportGtfs, *actAddGroup, *actRename, *actDelete, *actEditBus, *actMessages,
+        *actBusFormScripts;
     QAction *actWorkDir, *actBusStopsDB, *actBrightness, *actCalendar, *actTemplateConfig, *actVideoDir, *actImagesDir,
         *actFontEditor, *actStopScript, *actOpenScript, *actSoundFiles;
     QAction *actGuide, *actAbout;

@@ -51,8 +51,8 @@ TfrmRide::TfrmRide(std::shared_ptr<const TFlashDisk> disk, int group, int route,
     cbDirection_->setObjectName("cbDirection");
     if (r)
         for (const TDiskDirection& d : r->directions)
-            cbDirection_->addItem(QString("%1 — до «%2»")
-                                      .arg(d.number == 0 ? "прямое" : "обратное", FromCp1251(TrimRight(d.endName))));
+            cbDirection_->addItem(
+                QString("%1 — до «%2»").arg(d.number == 0 ? "прямое" : "обратное", FromCp1251(TrimRight(d.endName))));
     cbDirection_->setCurrentIndex(std::clamp(direction, 0, std::max(cbDirection_->count() - 1, 0)));
     options->addWidget(cbDirection_);
     options->addSpacing(12);
@@ -158,7 +158,8 @@ TfrmRide::TfrmRide(std::shared_ptr<const TFlashDisk> disk, int group, int route,
     connect(cbDirection_, &QComboBox::currentIndexChanged, this, [this] { Ride(); });
     connect(spSpeed_, &QDoubleSpinBox::valueChanged, this, [this] { Ride(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    if (player_) connect(player_, &TSimplePlayer::Finished, this, [this] {
+    if (player_)
+        connect(player_, &TSimplePlayer::Finished, this, [this] {
             if (sounding_) PlayNextSound();
         });
     UpdateStatus();

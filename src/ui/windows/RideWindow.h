@@ -87,8 +87,8 @@ private:
     TRideOptions options_;
     QString trackFile_;
     TRide ride_;
-    int next_ = 0;       // the step to run next
-    double clock_ = 0;   // seconds of the trip
+    int next_ = 0;      // the step to run next
+    double clock_ = 0;  // seconds of the trip
     QTimer timer_;
     std::deque<QString> queue_;  // sounds waiting for the player
     bool sounding_ = false;
