@@ -22,7 +22,7 @@ struct TStartupOptions {
     std::filesystem::path profileFile;  // empty: programDir/Tablo.ini
     // Read-only start (commands that only show or check): nothing is created, merged or written.
     bool readOnly = false;
-    std::string programDirReason;  // why that folder, UTF-8 (shown by `tablo info`, "О программе")
+    std::string programDirReason = {};  // why that folder, UTF-8 (shown by `tablo info`, "О программе")
 };
 
 class TStartup {

@@ -207,7 +207,7 @@ int Run(int argc, char** argv) {
         window.findChild<QAction*>("actAddGroup")->trigger();
         window.findChild<QAction*>("actFileNew")->trigger();
 
-        TAboutDialog about(&window);
+        TAboutDialog about(&window, &app);
         Shot(&about, "about");
         window.Document().UndoStack()->clear();
         window.Document().UndoStack()->setClean();
