@@ -8,6 +8,7 @@
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "startup/ProgramFolder.h"
 
 namespace tablo::cli {
 
@@ -118,14 +119,17 @@ bool TConsoleReporter::Ask(const std::string& text) {
 
 std::unique_ptr<TStartup> StartFor(const TArgs& args, TReporter& reporter, bool readOnly) {
     TStartupOptions o;
-    o.programDir = args.ProgramDir();
     o.profileFile = args.ProfileFile();
     o.readOnly = readOnly;
-    if (!o.programDir.empty()) {
+    if (!args.ProgramDir().empty()) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(o.programDir, ec))
-            throw TError("Папка программы не найдена: " + o.programDir.string());
+        if (!std::filesystem::is_directory(args.ProgramDir(), ec))
+            throw TError("Папка программы не найдена: " + args.ProgramDir().string());
     }
+    // A read-only start does not seed the user's program folder either.
+    const TProgramFolder folder = ChooseProgramFolder(args.ProgramDir(), !readOnly);
+    o.programDir = folder.dir;
+    o.programDirReason = folder.reason;
     if (!o.profileFile.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(o.profileFile, ec))

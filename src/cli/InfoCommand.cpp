@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "platform/Text.h"
+#include "startup/ProgramFolder.h"
 
 namespace tablo::cli {
 namespace {
@@ -107,11 +108,14 @@ int RunInfo(const TArgs& args) {
         nlohmann::json j;
         j["profile"] = ProfileJson(p);
         j["setup"] = SetupJson(s);
+        j["programDir"] = {{"path", app->ProgramDirNative().string()}, {"reason", app->ProgramDirReason()}};
+        j["version"] = ProgramVersion();
         std::cout << j.dump(2) << std::endl;
         return status;
     }
     auto yes = [](bool b) { return b ? "да" : "нет"; };
-    std::cout << "Папка программы: " << app->ProgramDirNative().string() << "\n"
+    std::cout << "Версия:          " << ProgramVersion() << "\n"
+              << "Папка программы: " << app->ProgramDirNative().string() << " — " << app->ProgramDirReason() << "\n"
               << "Рабочая папка:   " << NativeText(s.WorkDir) << "\n"
               << "Папка вывода:    " << NativeText(s.OutDir) << "\n"
               << "Папка видео:     " << NativeText(s.VideoDir) << "\n"

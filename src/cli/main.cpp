@@ -1,58 +1,64 @@
 // tablo: the command-line front end of the core.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Help.h"
+#include "startup/ProgramFolder.h"
 
 using namespace tablo;
 using namespace tablo::cli;
 
 namespace {
 
-void PrintHelp(std::ostream& os) {
-    os << "Использование: tablo КОМАНДА [АРГУМЕНТЫ] [--program-dir ПАПКА] [--profile ФАЙЛ]\n\nКоманды:\n";
-    for (const auto& c : Commands()) os << "  tablo " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-}
-
-// The longest registered name that the arguments begin with ("font show" before "font").
-const TCommand* FindCommand(const std::vector<std::string>& args, size_t& used) {
-    const TCommand* best = nullptr;
-    size_t bestWords = 0;
-    for (const auto& c : Commands()) {
-        std::vector<std::string> words;
-        size_t start = 0;
-        while (start <= c.name.size()) {
-            size_t sp = c.name.find(' ', start);
-            if (sp == std::string::npos) sp = c.name.size();
-            words.push_back(c.name.substr(start, sp - start));
-            start = sp + 1;
-        }
-        if (words.size() > args.size() || words.size() <= bestWords) continue;
-        bool match = true;
-        for (size_t i = 0; i < words.size(); ++i) match = match && words[i] == args[i];
-        if (match) {
-            best = &c;
-            bestWords = words.size();
-        }
+// tablo help [COMMAND...], and the texts built from the same help: --man (tablo(1)), --bash-completion.
+int RunHelp(const std::vector<std::string>& words) {
+    if (words.empty()) {
+        PrintHelp(std::cout);
+        return kExitOk;
     }
-    used = bestWords;
-    return best;
+    if (words.size() == 1 && words[0] == "--man") {
+        WriteManPage(std::cout);
+        return kExitOk;
+    }
+    if (words.size() == 1 && words[0] == "--bash-completion") {
+        WriteBashCompletion(std::cout);
+        return kExitOk;
+    }
+    if (PrintHelpFor(std::cout, words)) return kExitOk;
+    std::cerr << "tablo help: неизвестная команда '" << words[0] << "' (tablo help — список команд)\n";
+    return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
-        PrintHelp(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? kExitUsage : kExitOk;
+    if (args.empty()) {
+        PrintHelp(std::cerr);
+        return kExitUsage;
+    }
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
+        return RunHelp(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (args[0] == "--version") {
+        std::cout << "tablo " << ProgramVersion() << "\n";
+        return kExitOk;
     }
     size_t used = 0;
     const TCommand* cmd = FindCommand(args, used);
+    const bool wantsHelp =
+        std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
     if (!cmd) {
+        // "tablo font --help": the commands of the group.
+        if (wantsHelp && PrintHelpFor(std::cout, {args[0]})) return kExitOk;
         std::cerr << "tablo: неизвестная команда '" << args[0] << "' (tablo help — список команд)\n";
         return kExitUsage;
+    }
+    if (wantsHelp) {
+        PrintCommandHelp(std::cout, *cmd);
+        return kExitOk;
     }
     try {
         std::vector<std::string> flags = cmd->flags;
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
         return cmd->run(parsed);
     } catch (const TUsageError& e) {
         std::cerr << "tablo " << cmd->name << ": " << e.message << "\nИспользование: tablo " << cmd->name << " "
-                  << cmd->usage << "\n";
+                  << cmd->usage << "\n(tablo help " << cmd->name << " — справка по команде)\n";
         return kExitUsage;
     } catch (const TError& e) {
         std::cerr << BoxTitle(TBoxKind::Error) << ": " << e.what() << std::endl;

@@ -9,7 +9,7 @@
 namespace tablo {
 
 TStartup::TStartup(const TStartupOptions& options, TReporter& reporter)
-    : reporter_(reporter), readOnly_(options.readOnly) {
+    : programDirReason_(options.programDirReason), reporter_(reporter), readOnly_(options.readOnly) {
     std::error_code ec;
     programDir_ =
         std::filesystem::absolute(options.programDir.empty() ? std::filesystem::current_path() : options.programDir, ec)

@@ -18,10 +18,11 @@ namespace tablo {
 class TReporter;
 
 struct TStartupOptions {
-    std::filesystem::path programDir;   // empty: the current folder
+    std::filesystem::path programDir;   // empty: the current folder (see ProgramFolder.h for the rule)
     std::filesystem::path profileFile;  // empty: programDir/Tablo.ini
     // Read-only start (commands that only show or check): nothing is created, merged or written.
     bool readOnly = false;
+    std::string programDirReason = {};  // why that folder, UTF-8 (shown by `tablo info`, "О программе")
 };
 
 class TStartup {
@@ -32,6 +33,7 @@ public:
     TStartup& operator=(const TStartup&) = delete;
 
     const std::filesystem::path& ProgramDirNative() const { return programDir_; }
+    const std::string& ProgramDirReason() const { return programDirReason_; }
     const DeviceProfile& Profile() const { return profile_; }
     TSetup& Setup() { return *setup_; }
     const TSetup& Setup() const { return *setup_; }
@@ -57,6 +59,7 @@ public:
 
 private:
     std::filesystem::path programDir_;
+    std::string programDirReason_;
     DeviceProfile profile_;
     std::unique_ptr<TSetup> setup_;
     TMessageDB messages_;

@@ -1,6 +1,7 @@
 #include "ui/EditorApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTranslator>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/Error.h"
+#include "startup/ProgramFolder.h"
 #include "startup/Startup.h"
 #include "ui/EditorSettings.h"
 #include "ui/QtReporter.h"
@@ -22,10 +24,6 @@
 #include "ui/windows/FrmTabMain.h"
 #include "ui/windows/MainForm.h"
 
-#ifndef TABLO_VERSION
-#define TABLO_VERSION ""
-#endif
-
 namespace tablo {
 
 namespace {
@@ -34,7 +32,11 @@ const char* const kUsage =
     "Использование: tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] [ПРОЕКТ.prj]\n"
     "               tablo-editor --font ШРИФТ.fnt\n"
     "               tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] --script СЦЕНАРИЙ.prg\n"
-    "  --program-dir ПАПКА  папка программы (Tablo.ini, Travon.ini, Fonts); иначе текущая папка\n"
+    "               tablo-editor [--program-dir ПАПКА] [--profile ФАЙЛ] ФАЙЛ.prj|ФАЙЛ.bus|ФАЙЛ.prg|ФАЙЛ.fnt\n"
+    "  ФАЙЛ                 открывается по типу: проект (.prj) в окне проекта, маршрут (.bus) в редакторе\n"
+    "                       маршрута, сценарий (.prg) в редакторе сценариев, шрифт (.fnt) в редакторе шрифтов\n"
+    "  --program-dir ПАПКА  папка программы (Tablo.ini, Travon.ini, Fonts); иначе текущая папка, а у\n"
+    "                       установленной программы без Tablo.ini в текущей папке — ~/.local/share/tablo\n"
     "  --profile ФАЙЛ       описание оборудования вместо Tablo.ini папки программы\n"
     "  --font ШРИФТ.fnt     только редактор шрифтов, на этом файле\n"
     "  --script ФАЙЛ.prg    только редактор сценариев табло, на этом файле\n"
@@ -65,7 +67,7 @@ bool TakeValue(const QStringList& args, qsizetype& i, const QString& name, std::
 
 }  // namespace
 
-QString EditorVersion() { return QStringLiteral(TABLO_VERSION); }
+QString EditorVersion() { return QString::fromUtf8(ProgramVersion()); }
 
 QString EditorTitle() {
     const QString version = EditorVersion();
@@ -74,6 +76,7 @@ QString EditorTitle() {
 
 TEditorOptions ParseEditorArgs(const QStringList& args) {
     TEditorOptions options;
+    bool fileGiven = false;
     for (qsizetype i = 0; i < args.size() && options.error.empty(); ++i) {
         const QString& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -84,8 +87,16 @@ TEditorOptions ParseEditorArgs(const QStringList& args) {
                    TakeValue(args, i, "--profile", options.profileFile, options.error) ||
                    TakeValue(args, i, "--font", options.fontFile, options.error) ||
                    TakeValue(args, i, "--script", options.scriptFile, options.error)) {
-        } else if (!a.startsWith("-") && options.project.empty()) {
-            options.project = a.toStdString();
+        } else if (!a.startsWith("-") && !fileGiven) {
+            // A file alone opens by its type, as a double click in a file manager passes it.
+            fileGiven = true;
+            const QString ext = QFileInfo(a).suffix().toLower();
+            std::filesystem::path& target = ext == "fnt"   ? options.fontFile
+                                            : ext == "prg" ? options.scriptFile
+                                            : ext == "bus" ? options.routeFile
+                                                           : options.project;
+            if (!target.empty()) options.error = "файл задан дважды: " + a.toStdString();
+            target = a.toStdString();
         } else {
             options.error = "неизвестный аргумент: " + a.toStdString();
         }
@@ -150,8 +161,10 @@ int RunEditor(int argc, char** argv) {
     std::unique_ptr<TStartup> app;
     try {
         TStartupOptions startup;
-        startup.programDir = options.programDir.empty() ? std::filesystem::current_path()
-                                                        : std::filesystem::absolute(options.programDir);
+        const TProgramFolder folder = ChooseProgramFolder(
+            options.programDir.empty() ? options.programDir : std::filesystem::absolute(options.programDir), true);
+        startup.programDir = folder.dir;
+        startup.programDirReason = folder.reason;
         if (!options.profileFile.empty()) startup.profileFile = std::filesystem::absolute(options.profileFile);
         app = std::make_unique<TStartup>(startup, reporter);
     } catch (const std::exception& e) {
@@ -172,6 +185,12 @@ int RunEditor(int argc, char** argv) {
     TSimplePlayer player;  // the one player of the program
     TProjDialogs dialogs;
     dialogs.player = &player;
+    if (!options.routeFile.empty()) {
+        // The route editor alone, on the program folder's stops, settings and fonts.
+        dialogs.EditRoute(nullptr, *app, reporter,
+                          QString::fromStdString(std::filesystem::absolute(options.routeFile).string()));
+        return 0;
+    }
     TEditorSettings settings;
     TfrmMainProj window(*app, reporter, dialogs, settings);
     reporter.SetParent(&window);

@@ -47,7 +47,7 @@ struct TFakeProjDialogs : TProjDialogs {
     QStringList RouteFiles(QWidget*, const QString&) override { return routeFiles; }
     QString ChooseFolder(QWidget*, const QString& prompt, const QString& start) override;
     bool EditMessages(QWidget*, TStartup&, TReporter&, std::vector<std::string>& messages) override;
-    void ShowAbout(QWidget*) override { ++abouts; }
+    void ShowAbout(QWidget*, const TStartup&) override { ++abouts; }
     void StopsDatabase(QWidget*, TStartup&, TReporter&) override { ++stopWindows; }
 
     // The route editor's windows: stops chosen in turn (none left: cancelled), the route parameters

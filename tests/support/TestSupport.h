@@ -39,6 +39,20 @@ private:
     bool mounted_ = false;
 };
 
+// An environment variable set (or, with nullptr, unset) for the object's lifetime; programs the test
+// starts see it too.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
 void WriteFile(const fs::path& path, std::string_view bytes);
 std::string ReadFile(const fs::path& path);
 // The sources' data folder (read-only: copy before use).

@@ -59,5 +59,20 @@ TEST(AboutDialog, NamesTheVersionsAndTheLicences) {
     EXPECT_NE(text.indexOf("Adwaita"), -1);
 }
 
+TEST(AboutDialog, NamesTheProgramFolderInUseAndWhy) {
+    test::EnsureQtApp();
+    test::TempDir dir;
+    test::CopyTree(test::SourceDataDir() / "demo", dir / "demo");
+    TStartupOptions options;
+    options.programDir = dir / "demo";
+    options.programDirReason = "папка пользователя (в текущей папке нет Tablo.ini)";
+    TCollectingReporter reporter;
+    TStartup app(options, reporter);
+    const QString text = TAboutDialog::Text(&app);
+    EXPECT_NE(text.indexOf("Папка программы: " + test::Q(dir / "demo") + "<br>(папка пользователя"), -1)
+        << text.toStdString();
+    EXPECT_EQ(TAboutDialog::Text().indexOf("Папка программы"), -1);
+}
+
 }  // namespace
 }  // namespace tablo

@@ -30,6 +30,24 @@ TEST(EditorArgs, OptionsAndWrongCalls) {
     EXPECT_TRUE(all.error.empty());
 }
 
+// A file manager passes the file alone: it opens in the editor of its type.
+TEST(EditorArgs, AFileAloneOpensByItsType) {
+    const struct {
+        QString file;
+        fs::path TEditorOptions::*field;
+    } cases[] = {{"/d/Demo.prj", &TEditorOptions::project},     {"/d/Route1.bus", &TEditorOptions::routeFile},
+                 {"/d/stop.prg", &TEditorOptions::scriptFile},  {"/d/8x8.fnt", &TEditorOptions::fontFile},
+                 {"/d/ROUTE2.BUS", &TEditorOptions::routeFile}, {"/d/Old.PRJ", &TEditorOptions::project}};
+    for (const auto& c : cases) {
+        const TEditorOptions o = ParseEditorArgs({c.file});
+        EXPECT_TRUE(o.error.empty()) << c.file.toStdString();
+        EXPECT_EQ(o.*c.field, fs::path(c.file.toStdString()));
+        const int given = !o.project.empty() + !o.routeFile.empty() + !o.scriptFile.empty() + !o.fontFile.empty();
+        EXPECT_EQ(given, 1) << c.file.toStdString();
+    }
+    EXPECT_FALSE(ParseEditorArgs({"--font", "a.fnt", "b.fnt"}).error.empty());
+}
+
 // tablo-editor itself, in an environment without any display and without a platform chosen.
 TEST(EditorArgs, HelpVersionAndWrongCallsNeedNoDisplay) {
     const struct {

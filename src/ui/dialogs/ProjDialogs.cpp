@@ -106,8 +106,8 @@ bool TProjDialogs::EditMessages(QWidget* parent, TStartup& app, TReporter& repor
     return RunMessages(parent, app, reporter, messages);
 }
 
-void TProjDialogs::ShowAbout(QWidget* parent) {
-    TAboutDialog dialog(parent);
+void TProjDialogs::ShowAbout(QWidget* parent, const TStartup& app) {
+    TAboutDialog dialog(parent, &app);
     dialog.exec();
 }
 

@@ -61,7 +61,7 @@ public:
     virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& startDir);
     // The project's messages, chosen among those of the message database; false when cancelled.
     virtual bool EditMessages(QWidget* parent, TStartup& app, TReporter& reporter, std::vector<std::string>& messages);
-    virtual void ShowAbout(QWidget* parent);
+    virtual void ShowAbout(QWidget* parent, const TStartup& app);
     // A font file to edit (.fnt); empty when cancelled.
     virtual QString OpenFontFile(QWidget* parent, const QString& startDir);
     // The font editor on a font file, modal; true when the font was saved in it.

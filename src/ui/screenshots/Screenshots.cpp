@@ -208,7 +208,7 @@ int Run(int argc, char** argv) {
         window.findChild<QAction*>("actAddGroup")->trigger();
         window.findChild<QAction*>("actFileNew")->trigger();
 
-        TAboutDialog about(&window);
+        TAboutDialog about(&window);  // no program folder: it is a temporary one here
         Shot(&about, "about");
         window.Document().UndoStack()->clear();
         window.Document().UndoStack()->setClean();

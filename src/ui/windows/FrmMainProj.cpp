@@ -213,7 +213,7 @@ void TfrmMainProj::ConnectActions() {
     connect(a.actStopScript, &QAction::triggered, this, &TfrmMainProj::actStopScriptExecute);
     connect(a.actOpenScript, &QAction::triggered, this, &TfrmMainProj::actOpenScriptExecute);
     connect(a.actSoundFiles, &QAction::triggered, this, &TfrmMainProj::actSoundFilesExecute);
-    connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this); });
+    connect(a.actAbout, &QAction::triggered, this, [this] { dialogs_.ShowAbout(this, app_); });
     // Enter on a route opens it, as a double click does.
     auto* open = new QAction(this);
     open->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
